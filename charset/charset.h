@@ -1,0 +1,11 @@
+/* Character sets and platform services. */
+#ifndef ZQ_CHARSET_CHARSET_H
+#define ZQ_CHARSET_CHARSET_H
+
+#include "common/zqexport.h"
+
+ZQ_BEGIN_DECLS
+
+ZQ_END_DECLS
+
+#endif
