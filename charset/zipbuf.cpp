@@ -175,9 +175,10 @@ class Sink {
   size_t staged_ = 0;
 };
 
-// zlib's own memory goes through the seam too, so tests reach its Z_MEM_ERROR.
+// zlib's own memory goes through the seam too, so tests reach its Z_MEM_ERROR. No zeroing, as
+// with zlib's own allocator: the inflate window is large and written before it is read.
 voidpf ZAlloc(voidpf, uInt items, uInt size) {
-  return zq_calloc(items, size);
+  return zq_malloc(static_cast<size_t>(items) * size);
 }
 void ZFree(voidpf, voidpf block) {
   zq_free(block);
