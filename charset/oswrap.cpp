@@ -35,6 +35,18 @@ char *CopyTimeText(const char *text, char *output) {
   return output;
 }
 
+// A failed conversion leaves a zeroed record, never a partly filled one.
+struct tm *BrokenDown(const int32_t *time, struct tm *result,
+                      struct tm *(*convert)(const time_t *, struct tm *)) {
+  if (result == nullptr) return nullptr;
+  const time_t value = time == nullptr ? 0 : *time;
+  if (time == nullptr || convert(&value, result) == nullptr) {
+    std::memset(result, 0, sizeof *result);
+    return nullptr;
+  }
+  return result;
+}
+
 }  // namespace
 
 extern "C" {
@@ -136,23 +148,11 @@ char *CTime32Text(const int32_t *time, char *output) {
 }
 
 struct tm *GmTime32(const int32_t *time, struct tm *result) {
-  if (result == nullptr) return nullptr;
-  const time_t value = time == nullptr ? 0 : *time;
-  if (time == nullptr || gmtime_r(&value, result) == nullptr) {
-    std::memset(result, 0, sizeof *result);
-    return nullptr;
-  }
-  return result;
+  return BrokenDown(time, result, gmtime_r);
 }
 
 struct tm *LocalTime32(const int32_t *time, struct tm *result) {
-  if (result == nullptr) return nullptr;
-  const time_t value = time == nullptr ? 0 : *time;
-  if (time == nullptr || localtime_r(&value, result) == nullptr) {
-    std::memset(result, 0, sizeof *result);
-    return nullptr;
-  }
-  return result;
+  return BrokenDown(time, result, localtime_r);
 }
 
 int32_t MakeTime32(int32_t *output, struct tm *time) {
