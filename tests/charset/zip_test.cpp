@@ -203,13 +203,27 @@ long AllocationsDuring(Fn fn) {
 TEST(ZipFormat, EmptyInputGivesZeroLengthAndZeroCrc) {
   Outcome z = Zip(0, {}, End::kBuffer, End::kBuffer);
   ASSERT_EQ(z.status, 0);
-  ASSERT_GE(z.out.size(), 12u);
-  EXPECT_EQ(Bytes(z.out.begin(), z.out.begin() + 8), (Bytes{0x1f, 0x8c, 2, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(GetLe32(z.out.data() + z.out.size() - 4), 0u);
+  // Header; one final fixed-Huffman block holding only its end code (bits 1, 01, 0000000);
+  // CRC 0.
+  EXPECT_EQ(z.out, (Bytes{0x1f, 0x8c, 2, 0, 0, 0, 0, 0, 0x03, 0x00, 0, 0, 0, 0}));
   Outcome u = Unzip(z.out, End::kBuffer, End::kBuffer);
   EXPECT_EQ(u.status, 0);
   EXPECT_FALSE(u.nullOutput);  // an empty value, not "not a container"
   EXPECT_TRUE(u.out.empty());
+}
+
+// Worked by hand: one final stored block (01, LEN 3, NLEN ~3) and the CRC-32 of "abc",
+// 0x352441c2.
+TEST(ZipFormat, HandMadeStoredContainerUnpacks) {
+  const Bytes c = {0x1f, 0x8c, 2,    0,   3,   0,   0,    0,    0x01, 0x03,
+                   0x00, 0xfc, 0xff, 'a', 'b', 'c', 0xc2, 0x41, 0x24, 0x35};
+  for (End from : kEnds) {
+    for (End to : kEnds) {
+      Outcome u = Unzip(c, from, to);
+      EXPECT_EQ(u.status, 0);
+      EXPECT_EQ(u.out, (Bytes{'a', 'b', 'c'}));
+    }
+  }
 }
 
 TEST(ZipFormat, HeaderBodyAndTrailerMatchZlib) {
