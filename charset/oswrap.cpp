@@ -35,12 +35,13 @@ char *CopyTimeText(const char *text, char *output) {
   return output;
 }
 
-// A failed conversion leaves a zeroed record, never a partly filled one.
-struct tm *BrokenDown(const int32_t *time, struct tm *result,
-                      struct tm *(*convert)(const time_t *, struct tm *)) {
+// A failed conversion leaves a zeroed record, never a partly filled one. (A choice rather than a
+// function pointer: clang's function-type check would tie the library to the C++ UBSan runtime.)
+struct tm *BrokenDown(const int32_t *time, struct tm *result, bool utc) {
   if (result == nullptr) return nullptr;
   const time_t value = time == nullptr ? 0 : *time;
-  if (time == nullptr || convert(&value, result) == nullptr) {
+  if (time == nullptr ||
+      (utc ? gmtime_r(&value, result) : localtime_r(&value, result)) == nullptr) {
     std::memset(result, 0, sizeof *result);
     return nullptr;
   }
@@ -148,11 +149,11 @@ char *CTime32Text(const int32_t *time, char *output) {
 }
 
 struct tm *GmTime32(const int32_t *time, struct tm *result) {
-  return BrokenDown(time, result, gmtime_r);
+  return BrokenDown(time, result, true);
 }
 
 struct tm *LocalTime32(const int32_t *time, struct tm *result) {
-  return BrokenDown(time, result, localtime_r);
+  return BrokenDown(time, result, false);
 }
 
 int32_t MakeTime32(int32_t *output, struct tm *time) {
