@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -86,17 +87,19 @@ void BM_RawDeflateCrc(benchmark::State &state, bool text) {
   for (auto _ : state) {
     z_stream zs{};
     deflateInit2(&zs, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&zs, c.data.size()) + 12);
+    // Uninitialised, as the library's malloc'd buffer.
+    const size_t room = deflateBound(&zs, c.data.size()) + 12;
+    std::unique_ptr<unsigned char[]> out(new unsigned char[room]);
     zs.next_in = const_cast<Bytef *>(c.data.data());
     zs.avail_in = static_cast<uInt>(c.data.size());
-    zs.next_out = out.data() + 8;
-    zs.avail_out = static_cast<uInt>(out.size() - 12);
+    zs.next_out = out.get() + 8;
+    zs.avail_out = static_cast<uInt>(room - 12);
     if (deflate(&zs, Z_FINISH) != Z_STREAM_END) state.SkipWithError("deflate failed");
     uLong crc = crc32(0, c.data.data(), static_cast<uInt>(c.data.size()));
     benchmark::DoNotOptimize(crc);
     made = zs.total_out + 12;
     deflateEnd(&zs);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.get());
   }
   Label(state, text, c.data.size(), made);
 }
@@ -121,16 +124,16 @@ void BM_RawInflateCrc(benchmark::State &state, bool text) {
   for (auto _ : state) {
     z_stream zs{};
     inflateInit2(&zs, -15);
-    Bytes out(c.data.size() + 1);
+    std::unique_ptr<unsigned char[]> out(new unsigned char[c.data.size() + 1]);
     zs.next_in = const_cast<Bytef *>(c.container.data() + 8);
     zs.avail_in = static_cast<uInt>(c.container.size() - 8);
-    zs.next_out = out.data();
-    zs.avail_out = static_cast<uInt>(out.size());
+    zs.next_out = out.get();
+    zs.avail_out = static_cast<uInt>(c.data.size() + 1);
     if (inflate(&zs, Z_FINISH) != Z_STREAM_END) state.SkipWithError("inflate failed");
-    uLong crc = crc32(0, out.data(), static_cast<uInt>(zs.total_out));
+    uLong crc = crc32(0, out.get(), static_cast<uInt>(zs.total_out));
     benchmark::DoNotOptimize(crc);
     inflateEnd(&zs);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(out.get());
   }
   Label(state, text, c.data.size(), c.container.size());
 }
