@@ -8,4 +8,8 @@ ZQ_BEGIN_DECLS
 
 ZQ_END_DECLS
 
+/* Compression container and OS wrappers */
+#include "charset/oswrap.h"
+#include "charset/zipbuf.h"
+
 #endif
