@@ -64,17 +64,17 @@ function(zq_add_gtest name)
     target_link_libraries(${name} PRIVATE zqapi_static)
   endif()
   target_link_libraries(${name} PRIVATE zq_test_support GTest::gmock GTest::gtest_main ${A_LIBS})
-  set(props "")
+  # gtest_discover_tests flattens list-valued properties (several labels or variables), so they
+  # are set on the discovered tests by an include file that runs after the discovery's own.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  set(props "LABELS [==[unit;${A_LABELS}]==]")
   if(A_ENV)
-    set(props PROPERTIES ENVIRONMENT "${A_ENV}")
+    string(APPEND props " ENVIRONMENT [==[${A_ENV}]==]")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${props})
-  # PROPERTIES flattens a list value (LABELS "unit;threads" would become LABELS unit and a stray
-  # "threads"), so the labels are set on the discovered tests by a script of our own.
-  set(labels ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-  file(WRITE ${labels} "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} "
-                       "PROPERTIES LABELS \"unit;${A_LABELS}\")\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+  set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${props_file}
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${props})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
   if("threads" IN_LIST A_LABELS)
     set_property(GLOBAL APPEND PROPERTY ZQ_THREAD_TESTS ${name})
   endif()
