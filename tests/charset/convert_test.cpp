@@ -192,6 +192,10 @@ TEST(ConvertedLengths, ShiftJisProcess) {
   // The sum is taken over the EUC-JP form of the text.
   EXPECT_EQ(CharsetTextByteSum("\x88\x9f"), 0xB0 + 0xA1);
   EXPECT_EQ(CharsetTextByteSum(""), 0);
+  zq::test::ForEachAllocationFailure([] {
+    const int sum = CharsetTextByteSum("\x88\x9f");
+    EXPECT_EQ(sum, zq::test::InjectedFailure() ? -1 : 0xB0 + 0xA1);
+  });
 }
 
 TEST(ConvertedLengths, SingleByteSum) {
