@@ -2,14 +2,15 @@
 #ifndef ZQ_CHARSET_CHARSET_H
 #define ZQ_CHARSET_CHARSET_H
 
-#include "common/zqexport.h"
+#include "charset/charset_bounds.h"
+#include "charset/charset_builtin.h"
+#include "charset/charset_convert.h"
+#include "charset/charset_names.h"
 
-ZQ_BEGIN_DECLS
+#endif /* ZQ_CHARSET_CHARSET_H */
 
-ZQ_END_DECLS
+/* finer headers of the other charset services (each has its own include guard) */
 
 /* Compression container and OS wrappers */
 #include "charset/oswrap.h"
 #include "charset/zipbuf.h"
-
-#endif
