@@ -9,3 +9,6 @@ ZQ_BEGIN_DECLS
 ZQ_END_DECLS
 
 #endif
+
+/* date and time text parser and its drivers */
+#include "charset/datetime.h"
