@@ -8,6 +8,10 @@ ZQ_BEGIN_DECLS
 
 ZQ_END_DECLS
 
+/* Compression container and OS wrappers */
+#include "charset/oswrap.h"
+#include "charset/zipbuf.h"
+
 #endif
 
 /* date and time text parser and its drivers */
