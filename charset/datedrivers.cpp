@@ -9,8 +9,7 @@
 #include <memory>
 #include <span>
 
-#include "charset/datetime.h"
-#include "charset/datetime_deps.h"
+#include "charset/charset.h"
 #include "charset/datetime_parser.h"
 
 namespace zq::charset {
@@ -102,7 +101,7 @@ int TextToTime32InLocale(const char *text, int32_t *timeOut, const char *localeN
   if (timeOut != nullptr) *timeOut = 0;
   struct tm local {};
   if (!TextToTmInLocale(text, &local, localeName)) return 0;
-  seconds = Time32FromTm(&local);
+  seconds = MakeTime32(nullptr, &local);
   if (timeOut != nullptr) *timeOut = seconds;
   return seconds >= 0;
 }

@@ -21,11 +21,6 @@ inline bool LocaleNameContains(const char *haystack, const char *needle) {
   return std::strstr(haystack, needle) != nullptr;
 }
 
-inline int32_t Time32FromTm(struct tm *tm) {
-  time_t t = mktime(tm);
-  return (t < -1 || t > INT32_MAX) ? -1 : static_cast<int32_t>(t);
-}
-
 }  // namespace zq::charset
 
 #endif
