@@ -69,11 +69,14 @@ TEST_F(DriverTest, CallersPatternComesFirst) {
   struct tm tm {};
   ASSERT_TRUE(ParseDateTime("2009-05-12", "en_US", kProcessZone, "yyyy-MM-dd", &tm));
   EXPECT_TRUE(SameTm(tm, LocalTm(Millis(kProcessZone, 2009, 5, 12))));
-  // en_US's short date would read 05/12/09 as 12 May; the caller's pattern says 5 December.
+  // The caller's pattern reads 05/12/09 as 5 December, whatever en_US's short date makes of it.
+  const double styleReads =
+      StyleReads("en_US", DateFormat::kShort, DateFormat::kNone, kProcessZone, "05/12/09");
+  ASSERT_NE(styleReads, Millis(kProcessZone, 2009, 12, 5));
   ASSERT_TRUE(ParseDateTime("05/12/09", "en_US", kProcessZone, "dd/MM/yy", &tm));
   EXPECT_TRUE(SameTm(tm, LocalTm(Millis(kProcessZone, 2009, 12, 5))));
   ASSERT_TRUE(ParseDateTime("05/12/09", "en_US", kProcessZone, nullptr, &tm));
-  EXPECT_TRUE(SameTm(tm, LocalTm(Millis(kProcessZone, 2009, 5, 12))));
+  EXPECT_TRUE(SameTm(tm, LocalTm(styleReads)));
 }
 
 TEST_F(DriverTest, DateTimeInTheCallsZone) {

@@ -81,6 +81,19 @@ class DateTest : public ::testing::Test {
     return out;
   }
 
+  // The instant ICU's own style format reads from text.
+  static double StyleReads(const char *locale, icu::DateFormat::EStyle date,
+                           icu::DateFormat::EStyle time, const char *zone,
+                           const std::string &text) {
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(date, time, icu::Locale::createFromName(locale)));
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString(zone)));
+    UErrorCode status = U_ZERO_ERROR;
+    double millis = format->parse(icu::UnicodeString::fromUTF8(text), status);
+    EXPECT_TRUE(U_SUCCESS(status)) << text;
+    return millis;
+  }
+
   static std::string PatternText(const char *locale, const char16_t *pattern, const char *zone,
                                  double millis) {
     UErrorCode status = U_ZERO_ERROR;

@@ -227,17 +227,6 @@ constexpr StyleCase kStyleVariants[] = {
     {25, DateFormat::kNone, DateFormat::kShort},
 };
 
-double IcuReadsBack(const char *locale, const StyleCase &c, const char *zone,
-                    const std::string &text) {
-  std::unique_ptr<DateFormat> format(
-      DateFormat::createDateTimeInstance(c.date, c.time, icu::Locale::createFromName(locale)));
-  format->adoptTimeZone(icu::TimeZone::createTimeZone(UnicodeString(zone)));
-  UErrorCode status = U_ZERO_ERROR;
-  double millis = format->parse(UnicodeString::fromUTF8(text), status);
-  EXPECT_TRUE(U_SUCCESS(status)) << text;
-  return millis;
-}
-
 TEST_F(ParserTest, StyleVariantsReadTheirLocalesStyles) {
   const double instant = Millis("UTC", 2026, 12, 31, 15, 4, 5);
   for (const char *locale : {"en_US", "de_DE", "fr_FR", "ja_JP", "ko_KR"}) {
@@ -246,7 +235,7 @@ TEST_F(ParserTest, StyleVariantsReadTheirLocalesStyles) {
         std::string text = StyleText(locale, c.date, c.time, zone, instant);
         Result r = Parse(text, c.variant, locale, zone);
         EXPECT_TRUE(r.ok) << locale << " " << c.variant << " " << text;
-        EXPECT_EQ(r.millis, IcuReadsBack(locale, c, zone, text))
+        EXPECT_EQ(r.millis, StyleReads(locale, c.date, c.time, zone, text))
             << locale << " " << c.variant << " " << text;
       }
     }
