@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/charset.h"
 #include "charset/datetime_deps.h"
 
 namespace zq::charset {
@@ -110,6 +111,20 @@ bool DigitsValue(const char *text, int32_t &out) {
   if (errno == ERANGE || v > INT32_MAX) return false;
   out = static_cast<int32_t>(v);
   return true;
+}
+
+// The converter of the process charset: its MIME name, with an iso-8859 name replaced by its
+// Windows counterpart; a charset without a MIME name uses its descriptor's converter.
+std::string ProcessConverterName() {
+  const CharsetNumber number = ProcessCharsetNumber();
+  char name[32] = {};
+  CharsetNumberToXmlName(name, number);
+  if (name[0] != '\0') {
+    WindowsCharsetForIso(name);
+    return name;
+  }
+  const char *converter = CharsetDescriptorOf(number)->converterName;
+  return converter != nullptr ? converter : "";
 }
 
 struct ConverterCloser {
@@ -438,7 +453,8 @@ void CharsToUnicodeString(UnicodeString &out, const char *text) {
   out.remove();
   if (text == nullptr) return;
   const size_t length = std::strlen(text);
-  std::string name = ProcessConverterName();
+  const std::string name = ProcessConverterName();
+  if (name.empty()) return;
   UErrorCode status = U_ZERO_ERROR;
   ConverterPtr converter(ucnv_open(name.c_str(), &status));
   if (U_FAILURE(status) || !converter) return;

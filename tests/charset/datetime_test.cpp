@@ -1,6 +1,8 @@
 // The date and time text parser, one variant at a time.
 #include "charset/datetime_parser.h"
 
+#include "charset/charset.h"
+
 #include <unicode/ucnv.h>
 
 #include <cmath>
@@ -199,6 +201,43 @@ TEST_F(ParserTest, CharsToUnicodeStringFollowsTheProcessCharset) {
   std::string longText(100000, 'x');
   charset::CharsToUnicodeString(out, longText.c_str());
   EXPECT_EQ(out.length(), 100000);
+}
+
+// Without the charset state set up, the process charset comes from LC_CTYPE; an iso-8859 charset
+// converts as its Windows counterpart.
+TEST_F(ParserTest, CharsToUnicodeStringInLegacyLocales) {
+  struct Case {
+    const char *locale;
+    const char *bytes;
+    const char16_t *expected;
+  };
+  for (Case c :
+       {Case{"zh_TW.Big5", "\xA6\x7E\xA4\xEB", u"年月"},
+        // 0xB9 is "ą" in windows-1250 ("š" in ISO-8859-2).
+        Case{"pl_PL.ISO-8859-2", "\xB9\x8C", u"ąŚ"}, Case{"ja_JP.eucJP", "\xC7\xAF", u"年"}}) {
+    ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr) << c.locale;
+    UnicodeString out;
+    charset::CharsToUnicodeString(out, c.bytes);
+    EXPECT_EQ(out, UnicodeString(c.expected)) << c.locale;
+  }
+}
+
+TEST_F(ParserTest, TextsInTheCurrentCharset) {
+  // Once the charset state is set it decides, whatever LC_CTYPE says.
+  SetCurrentCharset(9);
+  UnicodeString out;
+  charset::CharsToUnicodeString(out, "\xA6\x7E");
+  EXPECT_EQ(out, UnicodeString(u"年"));
+  // Text and pattern text both in Big5.
+  Result r = Parse(
+      "2026\xA6\x7E"
+      "12\xA4\xEB"
+      "31\xA4\xE9",
+      1, "zh_TW", "Asia/Taipei", u"",
+      "y\xA6\x7EM\xA4\xEB"
+      "d\xA4\xE9");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.millis, Millis("Asia/Taipei", 2026, 12, 31));
 }
 
 TEST_F(ParserTest, PrintUnicodeString) {
