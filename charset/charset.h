@@ -9,4 +9,9 @@
 
 /* finer headers of the other charset services */
 
+/* multibyte string functions, XML declaration and backslash lists, MIME header words */
+#include "charset/mbstring.h"
+#include "charset/mime.h"
+#include "charset/xmldecl.h"
+
 #endif
