@@ -13,6 +13,11 @@
 #include "charset/oswrap.h"
 #include "charset/zipbuf.h"
 
+/* multibyte string functions, XML declaration and backslash lists, MIME header words */
+#include "charset/mbstring.h"
+#include "charset/mime.h"
+#include "charset/xmldecl.h"
+
 #endif
 
 /* date and time text parser and its drivers */
