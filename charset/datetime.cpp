@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "charset/charset.h"
-#include "charset/datetime_deps.h"
 
 namespace zq::charset {
 namespace {
@@ -321,7 +320,8 @@ bool Call::SeparatorExchange() {
 bool Call::Italian() {
   // The caller's name decides, not the ICU locale it names.
   if (localeName_ == nullptr || *localeName_ == '\0') return false;
-  if (std::strcmp(localeName_, "it") != 0 && !LocaleNameContains(localeName_, "it_")) return false;
+  if (std::strcmp(localeName_, "it") != 0 && CharsetStrStr(localeName_, "it_") == nullptr)
+    return false;
   for (Style date : kAllStyles) {
     for (Style time : kAllStyles) {
       UnicodeString pattern;
