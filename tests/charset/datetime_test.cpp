@@ -305,10 +305,12 @@ TEST_F(ParserTest, ClockExchangeReadsTheOtherClock) {
   // en_US writes a 12-hour clock: a 24-hour text is read by the exchanged patterns.
   ASSERT_NE(StylePattern("en_US", DateFormat::kNone, DateFormat::kShort).find('a'),
             std::string::npos);
+  for (uint32_t plain : {23u, 24u, 25u}) EXPECT_FALSE(Parse("15:04:05", plain).ok) << plain;
   Result r = Parse("15:04:05", 33);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(Field(r.millis, "UTC", UCAL_MILLISECONDS_IN_DAY), (15 * 3600 + 4 * 60 + 5) * 1000);
-  // de_DE writes a 24-hour clock: a 12-hour text with a day period is read.
+  // de_DE writes a 24-hour clock: a 12-hour text with a day period is read (its plain short time
+  // reads the hours and drops the day period).
   ASSERT_EQ(StylePattern("de_DE", DateFormat::kNone, DateFormat::kShort).find('a'),
             std::string::npos);
   std::string pm = PatternText("de_DE", u"a", "UTC", Millis("UTC", 2026, 1, 1, 15));
