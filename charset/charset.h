@@ -14,3 +14,11 @@
 /* Compression container and OS wrappers */
 #include "charset/oswrap.h"
 #include "charset/zipbuf.h"
+
+/* multibyte string functions, XML declaration and backslash lists, MIME header words */
+#include "charset/mbstring.h"
+#include "charset/mime.h"
+#include "charset/xmldecl.h"
+
+/* date and time text parser and its drivers */
+#include "charset/datetime.h"

@@ -1,0 +1,67 @@
+// Helpers shared by the multibyte string, XML declaration and MIME sources (not exported).
+#ifndef ZQ_CHARSET_TEXT_INTERNAL_H
+#define ZQ_CHARSET_TEXT_INTERNAL_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include <unicode/utf8.h>
+
+#include "charset/internal.h"
+
+namespace zq::charset {
+
+// The byte budget handed to a length function. The stateful ISO-2022 entries and UTF-16 have
+// maxBytes 0 and are walked byte by byte; their length function returns 0 for a budget of 0.
+inline int CharBudget(const CharsetDescriptor &d) {
+  return d.maxBytes > 1 ? d.maxBytes : 1;
+}
+
+// Bytes of the character at p (0 at the NUL, below 0 for no character).
+inline int CharLen(const CharsetDescriptor &d, const char *p) {
+  return d.lengthFn(p, CharBudget(d));
+}
+
+inline bool IsSingleByte(const CharsetDescriptor &d) {
+  return d.maxBytes == 1;
+}
+
+// The byte never occurs inside a multibyte character, so a plain byte search is exact.
+inline bool StandsAlone(const CharsetDescriptor &d, int c) {
+  return (d.charClass[c & 0xff] & ZQ_CSC_ALONE) != 0;
+}
+
+// One UTF-8 code point within avail bytes: the code point and its length, or -1 (length 0) for
+// an ill-formed or incomplete sequence. ICU 72's "strict" mode returns substitute code points
+// instead of failing, so the form that fails (-1) is used.
+inline UChar32 DecodeUtf8(const char *p, size_t avail, int *len) {
+  const auto *s = reinterpret_cast<const uint8_t *>(p);
+  auto length = static_cast<int32_t>(avail > static_cast<size_t>(kUnlimited) ? kUnlimited : avail);
+  *len = 0;
+  if (length <= 0) return -1;
+  if (s[0] < 0x80) {
+    *len = 1;
+    return s[0];
+  }
+  if (s[0] < 0xC0 || s[0] > 0xFD) return -1;
+  int32_t i = 1;
+  UChar32 c = utf8_nextCharSafeBody(s, &i, length, s[0], -1);
+  if (c < 0) return -1;
+  *len = i;
+  return c;
+}
+
+// Destination bytes that converting text from one charset to another can need, terminator
+// included. Only the built-in writers of JIS exceed ConvertCharset's 3n + 1.
+size_t ConversionCapacity(const char *text, int from, int to);
+size_t ConversionCapacityFor(size_t textBytes, int from, int to);
+
+// ConvertCharset into a destination of ConversionCapacity(text, from, to) bytes or more.
+void ConvertWithin(const char *text, int from, char *dst, size_t capacity, int to);
+
+// The converted text in a new buffer of ConversionCapacity bytes (zq_free), null without memory.
+char *ConvertToNew(const char *text, int from, int to);
+
+}  // namespace zq::charset
+
+#endif

@@ -1,0 +1,180 @@
+// Line and file input and output with charset conversion, on temporary files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "charset/charset.h"
+#include "support/alloc_fault.h"
+
+namespace {
+
+constexpr int kJis = 3, kSjis = 5, kUtf8 = 65;
+
+// 日本 in Shift_JIS and in UTF-8 (python3: '日本'.encode(...)).
+const std::string kNihonSjis = "\x93\xFA\x96\x7B";
+const std::string kNihonUtf8 = "\xE6\x97\xA5\xE6\x9C\xAC";
+
+class TempFile {
+ public:
+  explicit TempFile(const std::string &content = "") {
+    char name[] = "/tmp/zq_mbfile_XXXXXX";
+    int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    close(fd);
+    path_ = name;
+    Write(content);
+  }
+  ~TempFile() { unlink(path_.c_str()); }
+  void Write(const std::string &content) const {
+    std::ofstream(path_, std::ios::binary) << content;
+  }
+  std::string Read() const {
+    std::ifstream in(path_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  const char *path() const { return path_.c_str(); }
+
+ private:
+  std::string path_;
+};
+
+struct FileCloser {
+  void operator()(FILE *f) const { fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+TEST(CharsetFgets, ConvertsIntoTheProcessCharsetAndCutsAtCharacters) {
+  SetCurrentCharset(kUtf8);
+  TempFile file(kNihonSjis + "\n" + kNihonSjis + "\n");
+  File f(fopen(file.path(), "rb"));
+  char line[64];
+  ASSERT_EQ(CharsetFgets(line, sizeof line, f.get(), kSjis), line);
+  EXPECT_EQ(std::string(line), kNihonUtf8 + "\n");
+  // The 4 bytes read convert to 6, of which room for 4 keeps the first character only.
+  char small[5];
+  ASSERT_EQ(CharsetFgets(small, sizeof small, f.get(), kSjis), small);
+  EXPECT_EQ(std::string(small), kNihonUtf8.substr(0, 3));
+  EXPECT_STREQ(CharsetFgets(line, sizeof line, f.get(), kSjis), "\n");
+  EXPECT_EQ(CharsetFgets(line, sizeof line, f.get(), kSjis), nullptr);
+}
+
+TEST(CharsetFgets, PlainWithoutConversion) {
+  SetCurrentCharset(kSjis);
+  TempFile file("abc\n");
+  File f(fopen(file.path(), "rb"));
+  char line[16];
+  EXPECT_STREQ(CharsetFgets(line, sizeof line, f.get(), 0), "abc\n");
+  EXPECT_EQ(CharsetFgets(nullptr, 4, f.get(), kSjis), nullptr);
+}
+
+TEST(CharsetFputs, ConvertsFromTheProcessCharset) {
+  SetCurrentCharset(kUtf8);
+  TempFile file;
+  {
+    File f(fopen(file.path(), "wb"));
+    EXPECT_GE(CharsetFputs((kNihonUtf8 + "\n").c_str(), f.get(), kSjis), 0);
+    EXPECT_GE(CharsetFputs("x", f.get(), 0), 0);
+    EXPECT_EQ(CharsetFputs(nullptr, f.get(), kSjis), 0);
+  }
+  EXPECT_EQ(file.Read(), kNihonSjis + "\nx");
+}
+
+TEST(CharsetFputs, JisOutputLongerThanThreeTimesTheInputIsWrittenWhole) {
+  // Half-width katakana ｱ (B1) between letters: each pair becomes ESC $ B, the full-width ア
+  // (JIS 25 22), ESC ( J and the letter: 9 bytes for 2, beyond 3n + 1.
+  SetCurrentCharset(kSjis);
+  std::string text, expected;
+  for (int i = 0; i < 600; ++i) {
+    text +=
+        "\xB1"
+        "a";
+    expected += "\x1B$B%\"\x1B(Ja";
+  }
+  TempFile file;
+  {
+    File f(fopen(file.path(), "wb"));
+    EXPECT_GE(CharsetFputs(text.c_str(), f.get(), kJis), 0);
+  }
+  EXPECT_EQ(file.Read(), expected);
+}
+
+TEST(CharsetFputs, ReportsMissingMemory) {
+  SetCurrentCharset(kUtf8);
+  std::string text(2000, 'a');
+  TempFile file;
+  File f(fopen(file.path(), "wb"));
+  zq::test::FailNthAllocation fail(1);
+  EXPECT_EQ(CharsetFputs(text.c_str(), f.get(), kSjis), -1);
+}
+
+TEST(CharsetFreadText, ChunkEndingInALeadByteStepsBack) {
+  SetCurrentCharset(kSjis);
+  std::string content(8191, 'a');
+  content += kNihonSjis + "b";
+  TempFile file(content);
+  File f(fopen(file.path(), "rb"));
+  std::string chunk(8193, '\0');
+  EXPECT_EQ(CharsetFreadText(chunk.data(), 8192, f.get(), kSjis), 8191u);
+  EXPECT_EQ(strlen(chunk.c_str()), 8191u);
+  EXPECT_EQ(CharsetFreadTextCurrent(chunk.data(), 8192, f.get()), 5u);
+  EXPECT_EQ(std::string(chunk.c_str()), kNihonSjis + "b");
+}
+
+TEST(CharsetFreadText, InvalidBytesAndNulsBecomeQuestionMarks) {
+  SetCurrentCharset(kUtf8);
+  const std::string content(
+      "a\xFF"
+      "b\0c\xC0\x80"
+      "d\xE6\x97",
+      10);
+  TempFile file(content);
+  File f(fopen(file.path(), "rb"));
+  char chunk[11];
+  // The incomplete last character goes back to the stream; the overlong C0 80 is replaced.
+  EXPECT_EQ(CharsetFreadText(chunk, 10, f.get(), kUtf8), 8u);
+  EXPECT_STREQ(chunk, "a?b?c??d");
+  EXPECT_EQ(CharsetFreadText(chunk, 10, f.get(), kUtf8), 2u);
+  EXPECT_STREQ(chunk, "\xE6\x97");
+}
+
+TEST(CharsetFreadText, SingleByteChunksAreTakenAsRead) {
+  TempFile file("abc\xFF");
+  File f(fopen(file.path(), "rb"));
+  char chunk[5];
+  EXPECT_EQ(CharsetFreadText(chunk, 4, f.get(), 0), 4u);
+  EXPECT_EQ(std::string(chunk, 4), "abc\xFF");
+}
+
+TEST(ConvertFileCharset, ChunkBoundaryInsideACharacter) {
+  SetCurrentCharset(kUtf8);
+  // The odd prefix puts a double-byte character across every 8192-byte chunk boundary.
+  std::string sjis = "x", utf8 = "x";
+  for (int i = 0; i < 5000; ++i) {
+    sjis += kNihonSjis;
+    utf8 += kNihonUtf8;
+  }
+  TempFile in(sjis), out("old");
+  ASSERT_EQ(ConvertFileCharset(in.path(), out.path(), 0, kSjis), 1);
+  EXPECT_EQ(out.Read(), utf8);
+  ASSERT_EQ(ConvertFileCharset(in.path(), out.path(), 1, kSjis), 1);
+  EXPECT_EQ(out.Read(), utf8 + utf8);
+}
+
+TEST(ConvertFileCharset, Refusals) {
+  SetCurrentCharset(kUtf8);
+  TempFile in("abc"), out;
+  EXPECT_EQ(ConvertFileCharset("/nonexistent/zq_in", out.path(), 0, kSjis), 0);
+  EXPECT_EQ(ConvertFileCharset(in.path(), "/nonexistent/dir/zq_out", 0, kSjis), 0);
+  // UTF-16 is no byte string.
+  EXPECT_EQ(ConvertFileCharset(in.path(), out.path(), 0, 64), 0);
+  EXPECT_EQ(out.Read(), "");
+  zq::test::FailNthAllocation fail(1);
+  EXPECT_EQ(ConvertFileCharset(in.path(), out.path(), 0, kSjis), 0);
+}
+
+}  // namespace
