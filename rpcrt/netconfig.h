@@ -1,6 +1,6 @@
-// The built-in transport table and the name-to-address layer. Their names are those of libtirpc's
-// netconfig and netdir interfaces, so they live here, with our own netconfig type, and are not
-// exported. Internal (hidden).
+// The built-in transport table and the name-to-address layer: the operations whose names are
+// libtirpc's (netconfig iteration, address conversion) or that take the netconfig type live here,
+// with our own netconfig type, and are not exported; the others are C names in rpcrt.h. Internal.
 #ifndef ZQ_RPCRT_NETCONFIG_H
 #define ZQ_RPCRT_NETCONFIG_H
 
@@ -58,28 +58,11 @@ int netdir_getbyname(rpc_ctx *ctx, const netconfig *nconf, const nd_hostserv *se
                      nd_addrlist **result);
 char *taddr2uaddr(rpc_ctx *ctx, const netconfig *nconf, const netbuf *address);
 netbuf *uaddr2taddr(rpc_ctx *ctx, const netconfig *nconf, const char *uaddr);
-void netdir_free(rpc_ctx *ctx, void *structure, int kind);
-const char *netdir_sperror(rpc_ctx *ctx);
 int netdir_options(rpc_ctx *ctx, const netconfig *nconf, int option, int descriptor,
                    char *argument);
 
 int nc_family(const netconfig *nconf);
-bool nc_is_numeric_host(const char *text);
-int nc_option_stub(const char *device, int value);
 
-const char *nc_str_netpath();
-const char *nc_str_inet();
-const char *nc_str_inet6();
-const char *nc_str_tcp();
-const char *nc_str_udp();
-const char *nc_str_tcp6();
-const char *nc_str_udp6();
-const char *nc_str_loopback();
-const char *nc_str_loopback6();
-const char *nc_str_tcp_dev();
-const char *nc_str_udp_dev();
-const char *nc_str_tcp6_dev();
-const char *nc_str_udp6_dev();
 
 }  // namespace zq::rpc
 

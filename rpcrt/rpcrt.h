@@ -2,6 +2,7 @@
 #ifndef ZQ_RPCRT_RPCRT_H
 #define ZQ_RPCRT_RPCRT_H
 
+#include <poll.h>
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -107,6 +108,73 @@ ZQ_EXPORT void rpc_library_init(void);
 ZQ_EXPORT void rpc_xdr_free(rpc_ctx *ctx, xdrproc_t routine, void *object);
 
 ZQ_EXPORT char *rpc_version_banner(char *buffer, size_t size);
+
+/* Built-in transport table and name-to-address layer (the operations on netconfig entries are
+ * internal). */
+ZQ_EXPORT int nc_is_numeric_host(const char *text);
+ZQ_EXPORT int nc_option_stub(const char *device, int value);
+/* Releases an address list (kind 2) or another netdir structure. */
+ZQ_EXPORT void netdir_free(rpc_ctx *ctx, void *structure, int kind);
+ZQ_EXPORT const char *netdir_sperror(rpc_ctx *ctx);
+ZQ_EXPORT const char *nc_str_netpath(void);
+ZQ_EXPORT const char *nc_str_inet(void);
+ZQ_EXPORT const char *nc_str_inet6(void);
+ZQ_EXPORT const char *nc_str_tcp(void);
+ZQ_EXPORT const char *nc_str_udp(void);
+ZQ_EXPORT const char *nc_str_tcp6(void);
+ZQ_EXPORT const char *nc_str_udp6(void);
+ZQ_EXPORT const char *nc_str_loopback(void);
+ZQ_EXPORT const char *nc_str_loopback6(void);
+ZQ_EXPORT const char *nc_str_tcp_dev(void);
+ZQ_EXPORT const char *nc_str_udp_dev(void);
+ZQ_EXPORT const char *nc_str_tcp6_dev(void);
+ZQ_EXPORT const char *nc_str_udp6_dev(void);
+
+/* Transport-endpoint emulation over sockets. Descriptors index the context's transport table;
+ * failures give -1 (null for t_alloc) with the context's t_errno set. */
+ZQ_EXPORT int t_open(rpc_ctx *ctx, const char *device, int flags, t_info *info);
+ZQ_EXPORT int t_bind(rpc_ctx *ctx, int fd, const struct t_bind *request, struct t_bind *result);
+ZQ_EXPORT int tli_bind_port(rpc_ctx *ctx, int fd, const struct t_bind *request,
+                            struct t_bind *result, int port);
+ZQ_EXPORT int t_unbind(rpc_ctx *ctx, int fd);
+ZQ_EXPORT int t_close(rpc_ctx *ctx, int fd);
+ZQ_EXPORT int t_connect(rpc_ctx *ctx, int fd, const struct t_call *send, struct t_call *receive);
+ZQ_EXPORT int t_listen(rpc_ctx *ctx, int fd, struct t_call *call);
+ZQ_EXPORT int t_accept(rpc_ctx *ctx, int fd, int connection_fd, struct t_call *call);
+ZQ_EXPORT int t_look(rpc_ctx *ctx, int fd);
+ZQ_EXPORT int t_rcv(rpc_ctx *ctx, int fd, void *buffer, unsigned int length, int *flags);
+ZQ_EXPORT int t_snd(rpc_ctx *ctx, int fd, const void *buffer, unsigned int length, int flags);
+ZQ_EXPORT int t_rcvudata(rpc_ctx *ctx, int fd, struct t_unitdata *data, int *flags);
+ZQ_EXPORT int t_sndudata(rpc_ctx *ctx, int fd, const struct t_unitdata *data);
+ZQ_EXPORT int t_getinfo(rpc_ctx *ctx, int fd, t_info *info);
+ZQ_EXPORT int t_getname(rpc_ctx *ctx, int fd, struct netbuf *name, int kind);
+ZQ_EXPORT int t_getstate(rpc_ctx *ctx, int fd);
+ZQ_EXPORT int t_sync(rpc_ctx *ctx, int fd);
+/* kind 1 bind, 2 call, 5 unit data; bit 0 of fields asks for a 128-byte address buffer. */
+ZQ_EXPORT void *t_alloc(rpc_ctx *ctx, int fd, int kind, int fields);
+ZQ_EXPORT int t_free(rpc_ctx *ctx, void *structure, int kind);
+ZQ_EXPORT int t_rcvdis(rpc_ctx *ctx, int fd, void *discon);
+ZQ_EXPORT int t_rcvrel(rpc_ctx *ctx, int fd);
+ZQ_EXPORT int t_rcvuderr(rpc_ctx *ctx, int fd, void *uderr);
+ZQ_EXPORT int t_snddis(rpc_ctx *ctx, int fd, const struct t_call *call);
+ZQ_EXPORT int t_sndrel(rpc_ctx *ctx, int fd);
+ZQ_EXPORT int t_optmgmt_stub(rpc_ctx *ctx, int fd, const void *request, void *result);
+ZQ_EXPORT int tli_option_stub(rpc_ctx *ctx, int fd, int value);
+/* The runtime's poll over descriptors: returns the number of entries with returned events. */
+ZQ_EXPORT int tli_poll(rpc_ctx *ctx, struct pollfd *entries, unsigned long count, int timeout);
+
+ZQ_EXPORT uint32_t *tli_errno_ptr(rpc_ctx *ctx);
+ZQ_EXPORT const char *const *tli_get_errlist(void);
+ZQ_EXPORT int tli_get_nerr(void);
+ZQ_EXPORT int tli_socket_fd(rpc_ctx *ctx, int fd);
+ZQ_EXPORT int tli_valid_fd(rpc_ctx *ctx, int fd);
+ZQ_EXPORT int tli_free_slot(rpc_ctx *ctx);
+ZQ_EXPORT uint32_t tli_max_dgram(void);
+ZQ_EXPORT struct netbuf tli_netbuf_alloc(unsigned int size);
+ZQ_EXPORT struct netbuf tli_netbuf_empty(void);
+ZQ_EXPORT int64_t tli_unit_size(int64_t send_buffer);
+ZQ_EXPORT int tli_family(int address_size);
+ZQ_EXPORT int tli_start_listening(rpc_ctx *ctx, int fd);
 
 ZQ_END_DECLS
 
