@@ -57,6 +57,10 @@ bool_t zq_xdr_string(XDR *xdrs, char **text, u_int max) {
   return zq::xdr::string(xdrs, text, max);
 }
 
+bool_t zq_xdr_slot_string(XDR *xdrs, char *slot, u_int slot_size, u_int max) {
+  return zq::xdr::slot_string(xdrs, slot, slot_size, max);
+}
+
 bool_t zq_xdr_bytes(XDR *xdrs, char **bytes, u_int *length, u_int max) {
   return zq::xdr::bytes(xdrs, bytes, length, max);
 }

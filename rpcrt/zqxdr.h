@@ -2,8 +2,13 @@
  * primitives every codec is written on. Internal (hidden); C-callable so generated C++ and hand
  * written code share it.
  *
+ * The bytes are libtirpc's (xdr_string, xdr_bytes, xdr_array, xdr_pointer, xdr_reference).
+ * A stream handed to the primitives carries its context, or null, in x_public (zq_xdrmem_create,
+ * zq_xdr_set_ctx; rpc_xdr_free's stream has it).
+ *
  * Contract of the primitives (all three modes of one stream):
- * - Encode: code the object; a null text or byte pointer with length 0 is coded as empty.
+ * - Encode: code the object; a null text or byte pointer with length 0 is coded as empty. A length
+ *   or count above its maximum fails before anything is written.
  * - Decode: never trust the wire. A count or length above its maximum fails; in a memory stream it
  *   is also bounded by the bytes left (an item of an array takes at least 4 bytes on the wire)
  *   before anything is allocated. A null target pointer gets a fresh block from the allocation seam
@@ -12,7 +17,8 @@
  *   bytes). Running out of memory is logged once on the stream's context at level 3 ("xdr_%s: out
  *   of memory" with "string" or "bytes", "xdr_array: out of memory", "xdr_reference: out of
  *   memory") and fails. After a failed decode the object holds what was decoded so far and is
- *   releasable in free mode (array counts cover every allocated item).
+ *   releasable in free mode (array counts cover every allocated item; a refused count or length
+ *   is left 0). A pointer's flag is read as libtirpc reads it: any non-zero value is true.
  * - Free: release whatever a pointer holds whatever its recorded length, null the pointer and zero
  *   the count or length; items of an array are freed with the item routine first. Free mode reads
  *   nothing from the stream and never logs.
@@ -48,6 +54,10 @@ u_int zq_xdr_remaining(XDR *xdrs);
 
 bool_t zq_xdr_string(XDR *xdrs, char **text, u_int max);
 bool_t zq_xdr_bytes(XDR *xdrs, char **bytes, u_int *length, u_int max);
+/* A text held in place in a fixed slot of slot_size bytes, coded as a string of at most max bytes
+ * (max < slot_size): encoding measures it with strnlen over the slot; decoding always leaves the
+ * slot terminated, also when it fails; free mode has nothing to release. */
+bool_t zq_xdr_slot_string(XDR *xdrs, char *slot, u_int slot_size, u_int max);
 bool_t zq_xdr_array(XDR *xdrs, char **items, u_int *count, u_int max, u_int item_size,
                     zq_xdrproc_t item);
 bool_t zq_xdr_pointer(XDR *xdrs, char **object, u_int size, zq_xdrproc_t proc);
@@ -67,8 +77,9 @@ extern "C" {
 void zq_xdr_out_of_memory(XDR *xdrs, const char *what);
 }
 
-/* Typed forms for C++ codecs: the item routine is inlined instead of called through a pointer.
- * Same contract as the C forms; the C forms are these with a pointer call. */
+/* Typed forms for C++ codecs (string, bytes, array, pointer, reference): an item routine is any
+ * callable bool_t(XDR *, T *), inlined instead of called through a pointer. Same contract as the
+ * C forms, which are these with a pointer call. */
 namespace zq::xdr {
 
 // The four-byte unit and its padding, as libtirpc's xdr_u_int and xdr_opaque code them. Through
@@ -182,6 +193,28 @@ inline bool_t bytes(XDR *xdrs, char **bytes, u_int *length, u_int max) {
       zq_free(*bytes);
       *bytes = nullptr;
       *length = 0;
+      return TRUE;
+  }
+  return FALSE;
+}
+
+inline bool_t slot_string(XDR *xdrs, char *slot, u_int slot_size, u_int max) {
+  if (slot_size == 0) return FALSE;
+  if (max >= slot_size) max = slot_size - 1;
+  switch (xdrs->x_op) {
+    case XDR_ENCODE: {
+      auto n = static_cast<u_int>(strnlen(slot, slot_size));
+      if (n > max) return FALSE;
+      return put_u32(xdrs, n) && put_opaque(xdrs, slot, n);
+    }
+    case XDR_DECODE: {
+      u_int n;
+      bool_t ok =
+          get_u32(xdrs, &n) && n <= max && !exceeds_remaining(xdrs, n) && get_opaque(xdrs, slot, n);
+      slot[ok ? n : 0] = '\0';
+      return ok;
+    }
+    case XDR_FREE:
       return TRUE;
   }
   return FALSE;

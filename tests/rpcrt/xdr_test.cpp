@@ -197,6 +197,33 @@ TEST(XdrDecode, TextsAreTerminatedAndNeverNull) {
   EXPECT_STREQ(slot, "hi");
 }
 
+TEST(XdrSlot, NamesHeldInPlaceStayInsideTheirSlot) {
+  char name[8] = {'a', 'b', 'c', 0, 'Z', 'Z', 'Z', 'Z'};
+  char *p = name;
+  Bytes ours, theirs;
+  ASSERT_TRUE(Encode([&](XDR *x) { return zq_xdr_slot_string(x, name, sizeof name, 7); }, &ours));
+  ASSERT_TRUE(Encode([&](XDR *x) { return xdr_string(x, &p, 7); }, &theirs));
+  EXPECT_EQ(ours, theirs);
+  // An unterminated slot is measured over the slot only, and is then over its maximum.
+  char full[4] = {'w', 'x', 'y', 'z'};
+  EXPECT_FALSE(Encode([&](XDR *x) { return zq_xdr_slot_string(x, full, sizeof full, 10); }, &ours));
+
+  Decoder d(Bytes{0, 0, 0, 3, 'x', 'y', 'z', 0});
+  std::memset(name, 'Q', sizeof name);
+  ASSERT_TRUE(zq_xdr_slot_string(&d.x, name, sizeof name, 7));
+  EXPECT_STREQ(name, "xyz");
+  for (const Bytes &wire : {BE({8, 0, 0}), BE({4, 0x41424344}), BE({3})}) {
+    Decoder bad(wire);
+    std::memset(full, 'Q', sizeof full);
+    EXPECT_FALSE(zq_xdr_slot_string(&bad.x, full, sizeof full, 10));
+    EXPECT_EQ(full[0], '\0') << "a refused name leaves the slot terminated";
+  }
+  XDR freeing{};
+  freeing.x_op = XDR_FREE;
+  EXPECT_TRUE(zq_xdr_slot_string(&freeing, name, sizeof name, 7));
+  EXPECT_STREQ(name, "xyz");
+}
+
 // Lengths and counts read from the wire that must be refused.
 struct BoundCase {
   const char *what;
