@@ -45,7 +45,9 @@ constexpr std::array<netconfig, 6> builtin_netconfig = {{
 constexpr uint16_t kRpcbindPort = 111;
 constexpr size_t kAddressBuffer = 128;
 
-bool equal(const char *a, std::string_view b) { return a != nullptr && a == b; }
+bool equal(const char *a, std::string_view b) {
+  return a != nullptr && a == b;
+}
 
 int set_error(rpc_ctx *ctx, int error) {
   ctx->netdirError = error;
@@ -134,7 +136,9 @@ int nc_is_numeric_host(const char *text) {
   return colon || (digit && !hexLetter);
 }
 
-int nc_option_stub(const char *, int) { return -1; }
+int nc_option_stub(const char *, int) {
+  return -1;
+}
 
 }  // extern "C"
 
@@ -280,19 +284,44 @@ const char *netdir_sperror(rpc_ctx *ctx) {
   }
 }
 
-const char *nc_str_netpath() { return kNetpath; }
-const char *nc_str_inet() { return kInet; }
-const char *nc_str_inet6() { return kInet6; }
-const char *nc_str_tcp() { return kTcp; }
-const char *nc_str_udp() { return kUdp; }
-const char *nc_str_tcp6() { return kTcp6; }
-const char *nc_str_udp6() { return kUdp6; }
-const char *nc_str_loopback() { return kLoopback; }
-const char *nc_str_loopback6() { return kLoopback6; }
-const char *nc_str_tcp_dev() { return kTcpDev; }
-const char *nc_str_udp_dev() { return kUdpDev; }
-const char *nc_str_tcp6_dev() { return kTcp6Dev; }
-const char *nc_str_udp6_dev() { return kUdp6Dev; }
-
+const char *nc_str_netpath() {
+  return kNetpath;
+}
+const char *nc_str_inet() {
+  return kInet;
+}
+const char *nc_str_inet6() {
+  return kInet6;
+}
+const char *nc_str_tcp() {
+  return kTcp;
+}
+const char *nc_str_udp() {
+  return kUdp;
+}
+const char *nc_str_tcp6() {
+  return kTcp6;
+}
+const char *nc_str_udp6() {
+  return kUdp6;
+}
+const char *nc_str_loopback() {
+  return kLoopback;
+}
+const char *nc_str_loopback6() {
+  return kLoopback6;
+}
+const char *nc_str_tcp_dev() {
+  return kTcpDev;
+}
+const char *nc_str_udp_dev() {
+  return kUdpDev;
+}
+const char *nc_str_tcp6_dev() {
+  return kTcp6Dev;
+}
+const char *nc_str_udp6_dev() {
+  return kUdp6Dev;
+}
 
 }  // extern "C"

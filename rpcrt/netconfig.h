@@ -63,7 +63,6 @@ int netdir_options(rpc_ctx *ctx, const netconfig *nconf, int option, int descrip
 
 int nc_family(const netconfig *nconf);
 
-
 }  // namespace zq::rpc
 
 #endif

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "common/alloc.h"
@@ -136,7 +137,8 @@ int bind_endpoint(rpc_ctx *ctx, int fd, const struct t_bind *request, struct t_b
   }
   if (request != nullptr && request->qlen != 0) {
     int unset = 0;
-    rpc_listen_backlog.compare_exchange_strong(unset, static_cast<int>(request->qlen));
+    rpc_listen_backlog.compare_exchange_strong(
+        unset, static_cast<int>(std::min<unsigned>(request->qlen, INT_MAX)));
   }
   if (!withPort) {
     set_flag(s, SOL_SOCKET, SO_REUSEADDR);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plain_context.h"
 #include "rpcrt/internal.h"
 #include "rpcrt/netconfig.h"
 #include "rpcrt/rpcrt.h"
@@ -20,16 +21,9 @@ namespace {
 using namespace zq::rpc;
 using netconfig = zq::rpc::netconfig;
 
-class NetconfigTest : public testing::Test {
+class NetconfigTest : public PlainContextTest {
  protected:
-  void SetUp() override {
-    ctx_ = rpc_ctx_create(nullptr, rpc_default_alloc, rpc_default_free, nullptr, nullptr, nullptr,
-                          0, 0, 0, 0, 0);
-    ASSERT_NE(ctx_, nullptr);
-  }
-  void TearDown() override { rpc_ctx_destroy(ctx_); }
   const netconfig *Entry(const char *netid) { return getnetconfigent(ctx_, netid); }
-  rpc_ctx *ctx_ = nullptr;
 };
 
 TEST_F(NetconfigTest, IterationYieldsTheSixTransportsInOrder) {

@@ -16,21 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include "plain_context.h"
 #include "rpcrt/internal.h"
 #include "rpcrt/rpcrt.h"
 #include "support/alloc_fault.h"
 
 namespace {
 
-class TransportTest : public testing::Test {
+class TransportTest : public PlainContextTest {
  protected:
-  void SetUp() override {
-    ctx_ = rpc_ctx_create(nullptr, rpc_default_alloc, rpc_default_free, nullptr, nullptr, nullptr,
-                          0, 0, 0, 0, 0);
-    ASSERT_NE(ctx_, nullptr);
-  }
-  void TearDown() override { rpc_ctx_destroy(ctx_); }
-
   uint32_t Error() const { return *tli_errno_ptr(ctx_); }
 
   // An endpoint bound to the IPv4 loopback address with a kernel-chosen port; its address in
@@ -49,8 +43,6 @@ class TransportTest : public testing::Test {
     std::memcpy(bound, out, sizeof *bound);
     return fd;
   }
-
-  rpc_ctx *ctx_ = nullptr;
 };
 
 TEST_F(TransportTest, OpenGivesTheTransportInformationOfEachDevice) {
