@@ -13,6 +13,7 @@
 
 #include "rpcrt/internal.h"
 #include "rpcrt/rpcrt.h"
+#include "support/alloc_fault.h"
 
 namespace {
 
@@ -147,6 +148,40 @@ TEST(ThreadServiceState, MadeOnFirstUseAndReleasedWithTheThread) {
     ASSERT_EQ(rpc_thread_client_init(), 0);
     EXPECT_EQ(tli_poll(rpc_get_thread_ctx(), nullptr, 0, 0), 0);
     EXPECT_NE(state->selectSet, nullptr);
+  });
+}
+
+TEST(ThreadContext, RunningOutOfMemoryIsReported) {
+  OnThread([] {
+    for (long k : {1, 2}) {  // the record, then its table
+      zq::test::FailNthAllocation fail(k);
+      EXPECT_EQ(rpc_thread_client_init(), 12) << k;
+      EXPECT_EQ(rpc_get_thread_ctx(), nullptr);
+    }
+    {
+      zq::test::FailNthAllocation fail(1);
+      EXPECT_EQ(rpc_thread_server_init(4), 12);
+    }
+    {
+      zq::test::FailNthAllocation fail(1);
+      EXPECT_EQ(zq::rpc::ensure_thread_ctx(), nullptr);
+    }
+    {
+      zq::test::FailNthAllocation fail(1);
+      EXPECT_EQ(rpc_get_thread_svc_state(), nullptr);
+    }
+    ASSERT_EQ(rpc_thread_client_init(), 0);
+    {
+      // The poll's state, then its descriptor set.
+      zq::test::FailNthAllocation fail(1);
+      EXPECT_EQ(tli_poll(rpc_get_thread_ctx(), nullptr, 0, 0), -1);
+    }
+    {
+      zq::test::FailNthAllocation fail(2);
+      EXPECT_EQ(tli_poll(rpc_get_thread_ctx(), nullptr, 0, 0), -1);
+      EXPECT_TRUE(zq::test::InjectedFailure());
+    }
+    EXPECT_EQ(tli_poll(rpc_get_thread_ctx(), nullptr, 0, 0), 0);
   });
 }
 
