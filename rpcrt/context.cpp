@@ -107,6 +107,7 @@ rpc_ctx *rpc_ctx_create_sized(rpc_ctx *existing, uint32_t max_descriptors,
 
 int rpc_ctx_destroy(rpc_ctx *ctx) {
   if (ctx == nullptr) return 1;
+  if (ctx->threadOwned) zq::rpc::forget_thread_owned(ctx);
   tli_table_free(ctx);
   rpcb_ctx_release(ctx);
   ctx->freeHook(ctx, ctx->hookArg, ctx);

@@ -81,7 +81,9 @@ struct rpc_ctx {
     rpc_err error;
   } createError;
   uint64_t reserved[5];
-  rpc_ctx *ownedNext;  // contexts the library made for one thread, released at its end
+  // Contexts the library made for a thread, released at its end.
+  bool threadOwned;
+  rpc_ctx *ownedNext;
 };
 
 namespace zq::rpc {
@@ -103,6 +105,10 @@ int make_table(rpc_ctx *ctx, uint32_t count);
 // no print or log hook becomes current, and is released when the thread ends. Null when memory
 // runs out. This is how the in-process interface gives each thread its context.
 rpc_ctx *ensure_thread_ctx();
+
+// A context the library made for the calling thread that is destroyed early is no longer released
+// at the thread's end.
+void forget_thread_owned(rpc_ctx *ctx);
 
 // Busy marks of sockets served by a service thread, under the runtime's one lock.
 bool busy_descriptor(int socket);

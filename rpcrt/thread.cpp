@@ -67,12 +67,19 @@ struct ThreadOwned {
       zq_free(svcState);
       svcState = nullptr;
     }
-    while (contexts != nullptr) {
-      rpc_ctx *ctx = contexts;
-      contexts = ctx->ownedNext;
-      if (rpc_ctx_key.get() == ctx) rpc_ctx_key.set(nullptr);
-      rpc_ctx_destroy(ctx);
+    while (contexts != nullptr) rpc_ctx_destroy(contexts);
+  }
+
+  void forget(rpc_ctx *ctx) {
+    for (rpc_ctx **link = &contexts; *link != nullptr; link = &(*link)->ownedNext) {
+      if (*link == ctx) {
+        *link = ctx->ownedNext;
+        break;
+      }
     }
+    ctx->threadOwned = false;
+    ctx->ownedNext = nullptr;
+    if (rpc_ctx_key.get() == ctx) rpc_ctx_key.set(nullptr);
   }
 };
 
@@ -91,6 +98,7 @@ int ensure_context(bool sized, uint32_t max_descriptors) {
     rpc_ctx_destroy(ctx);
     return 12;
   }
+  ctx->threadOwned = true;
   ctx->ownedNext = owned.contexts;
   owned.contexts = ctx;
   return 0;
@@ -100,6 +108,10 @@ int ensure_context(bool sized, uint32_t max_descriptors) {
 
 rpc_ctx *ensure_thread_ctx() {
   return ensure_context(false, 0) == 0 ? rpc_get_thread_ctx() : nullptr;
+}
+
+void forget_thread_owned(rpc_ctx *ctx) {
+  owned.forget(ctx);
 }
 
 void freeze_max_descriptors() {

@@ -128,6 +128,10 @@ TEST(ThreadContext, ServerInitMakesASizedTableAndEnsureMakesOne) {
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, ctx);
     second->freeHook = CountingFree;
+    // One destroyed early is not released again when the thread ends.
+    rpc_ctx_destroy(second);
+    EXPECT_EQ(rpc_get_thread_ctx(), nullptr);
+    EXPECT_EQ(released.load(), 2);
   });
   EXPECT_EQ(released.load(), 3);
 }
