@@ -11,6 +11,12 @@
 
 namespace {
 
+// The system's text for an error number; "Unknown error" where it has none.
+const char *error_text(int error) {
+  if (strerrorname_np(error) == nullptr) return "Unknown error";
+  return strerror(error);
+}
+
 void free_and_null(char *&text) {
   zq_free(text);
   text = nullptr;
@@ -56,16 +62,6 @@ int make_table(rpc_ctx *ctx, uint32_t count) {
 }
 
 }  // namespace zq::rpc
-
-namespace {
-
-// The system's text for an error number; "Unknown error" where it has none.
-const char *error_text(int error) {
-  if (strerrorname_np(error) == nullptr) return "Unknown error";
-  return strerror(error);
-}
-
-}  // namespace
 
 extern "C" {
 
