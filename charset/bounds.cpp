@@ -1,5 +1,6 @@
 // Character boundaries: the scans over a descriptor, the bounded copies, counts and cuts.
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -38,6 +39,18 @@ size_t SafeLength(const char *src, size_t n) {
   size_t k = BoundedLength(src, std::min(n, kMax));
   if (k == n && CurrentIsMultibyte()) k = ScanCurrent(src, n).bytes;
   return k;
+}
+
+// u_getCombiningClass looks its normalizer up on every call; the scan asks once per code point,
+// so it keeps the instance. No code point below U+0300 is a combining mark.
+uint8_t CombiningClass(int32_t c) {
+  if (c < 0x300) return 0;
+  static const UNormalizer2 *const nfc = [] {
+    UErrorCode err = U_ZERO_ERROR;
+    const UNormalizer2 *n = unorm2_getNFCInstance(&err);
+    return U_SUCCESS(err) ? n : nullptr;
+  }();
+  return nfc != nullptr ? unorm2_getCombiningClass(nfc, c) : u_getCombiningClass(c);
 }
 
 bool AsciiPunctOrControl(int32_t c) {
@@ -143,7 +156,7 @@ void Utf8ClusterScan(const char *text, size_t maxBytes, size_t maxChars, size_t 
       U8_NEXT(s + pos, len, avail, c);
     }
     if (c < 1) break;
-    const bool joins = c > 127 && !AsciiPunctOrControl(previous) && u_getCombiningClass(c) != 0;
+    const bool joins = c > 127 && !AsciiPunctOrControl(previous) && CombiningClass(c) != 0;
     if (joins) {
       markPending = true;
     } else {

@@ -7,11 +7,11 @@
 #include "charset/charset_convert.h"
 #include "charset/charset_names.h"
 
-/* finer headers of the other charset services */
+#endif /* ZQ_CHARSET_CHARSET_H */
+
+/* finer headers of the other charset services (each has its own include guard) */
 
 /* multibyte string functions, XML declaration and backslash lists, MIME header words */
 #include "charset/mbstring.h"
 #include "charset/mime.h"
 #include "charset/xmldecl.h"
-
-#endif
