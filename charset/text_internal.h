@@ -51,15 +51,9 @@ inline UChar32 DecodeUtf8(const char *p, size_t avail, int *len) {
   return c;
 }
 
-// Destination bytes that converting text from one charset to another can need, terminator
-// included. Only the built-in writers of JIS exceed ConvertCharset's 3n + 1.
-size_t ConversionCapacity(const char *text, int from, int to);
-size_t ConversionCapacityFor(size_t textBytes, int from, int to);
-
-// ConvertCharset into a destination of ConversionCapacity(text, from, to) bytes or more.
-void ConvertWithin(const char *text, int from, char *dst, size_t capacity, int to);
-
-// The converted text in a new buffer of ConversionCapacity bytes (zq_free), null without memory.
+// ConvertCharset into a new buffer (zq_free) as large as the converted text needs; null without
+// memory. ConvertCharset can only count on 3n + 1 bytes, which JIS from the built-in writers and
+// ISO-2022 from ICU can exceed.
 char *ConvertToNew(const char *text, int from, int to);
 
 }  // namespace zq::charset
