@@ -24,6 +24,13 @@ int Sign(long v) {
   return (v > 0) - (v < 0);
 }
 
+constexpr auto kAsciiFold = [] {
+  std::array<unsigned char, 128> t{};
+  for (int c = 0; c < 128; ++c)
+    t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return t;
+}();
+
 int Lower(char c) {
   return tolower(static_cast<unsigned char>(c));
 }
@@ -278,6 +285,13 @@ int Utf8CaseFoldCompare(const char *a, const char *b, size_t n) {
   if (!a || !b) return 0;
   size_t left = std::min<size_t>(n, kUnlimited);
   while (left > 0) {
+    // ASCII folds to ASCII lower case; a run of it needs no decoding.
+    auto ua = static_cast<unsigned char>(*a), ub = static_cast<unsigned char>(*b);
+    if (ua - 1u < 0x7Fu && ub - 1u < 0x7Fu) {
+      if (kAsciiFold[ua] != kAsciiFold[ub]) return kAsciiFold[ua] > kAsciiFold[ub] ? 1 : -1;
+      ++a, ++b, --left;
+      continue;
+    }
     int la, lb;
     UChar32 ca = DecodeUtf8(a, left, &la);
     UChar32 cb = DecodeUtf8(b, left, &lb);

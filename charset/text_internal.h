@@ -17,8 +17,18 @@ inline int CharBudget(const CharsetDescriptor &d) {
   return d.maxBytes > 1 ? d.maxBytes : 1;
 }
 
-// Bytes of the character at p (0 at the NUL, below 0 for no character).
+// Bytes of the character at p (0 at the NUL, below 0 for no character). A byte that the class
+// table marks as a complete character is one, except in UTF-8, where combining marks may follow
+// it: there an ASCII byte before another ASCII byte (or the NUL) stands alone.
 inline int CharLen(const CharsetDescriptor &d, const char *p) {
+  const auto b = static_cast<unsigned char>(p[0]);
+  if (b != 0) {
+    if (d.family & ZQ_CSF_UTF8_RULES) {
+      if (b < 0x80 && static_cast<unsigned char>(p[1]) < 0x80) return 1;
+    } else if (d.charClass[b] & ZQ_CSC_SINGLE) {
+      return 1;
+    }
+  }
   return d.lengthFn(p, CharBudget(d));
 }
 
