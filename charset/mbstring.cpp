@@ -18,38 +18,18 @@
 
 namespace zq::charset {
 
-size_t ConversionCapacityFor(size_t n, int from, int to) {
-  if (to == 3 && (from == 4 || from == 5)) return 5 * n + 5;
-  return 3 * n + 1;
-}
-
-size_t ConversionCapacity(const char *text, int from, int to) {
-  return ConversionCapacityFor(strlen(text), from, to);
-}
-
-void ConvertWithin(const char *text, int from, char *dst, size_t capacity, int to) {
-  // ConvertCharset can only assume 3n + 1 bytes; the JIS writers get the room they need.
-  if (to == 3 && from == 5) {
-    SjisToJis(text, dst, capacity);
-  } else if (to == 3 && from == 4) {
-    EucToJis(text, dst, capacity);
-  } else {
-    ConvertCharset(text, from, dst, to);
-  }
-}
-
-char *ConvertToNew(const char *text, int from, int to) {
-  size_t capacity = ConversionCapacity(text, from, to);
-  auto *dst = static_cast<char *>(zq_malloc(capacity));
-  if (dst) ConvertWithin(text, from, dst, capacity, to);
-  return dst;
-}
-
 namespace {
 
 int Sign(long v) {
   return (v > 0) - (v < 0);
 }
+
+constexpr auto kAsciiFold = [] {
+  std::array<unsigned char, 128> t{};
+  for (int c = 0; c < 128; ++c)
+    t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return t;
+}();
 
 int Lower(char c) {
   return tolower(static_cast<unsigned char>(c));
@@ -305,6 +285,13 @@ int Utf8CaseFoldCompare(const char *a, const char *b, size_t n) {
   if (!a || !b) return 0;
   size_t left = std::min<size_t>(n, kUnlimited);
   while (left > 0) {
+    // ASCII folds to ASCII lower case; a run of it needs no decoding.
+    auto ua = static_cast<unsigned char>(*a), ub = static_cast<unsigned char>(*b);
+    if (ua - 1u < 0x7Fu && ub - 1u < 0x7Fu) {
+      if (kAsciiFold[ua] != kAsciiFold[ub]) return kAsciiFold[ua] > kAsciiFold[ub] ? 1 : -1;
+      ++a, ++b, --left;
+      continue;
+    }
     int la, lb;
     UChar32 ca = DecodeUtf8(a, left, &la);
     UChar32 cb = DecodeUtf8(b, left, &lb);
@@ -602,14 +589,10 @@ char *CharsetFgets(char *buffer, int size, FILE *stream, int fromNumber) {
 int CharsetFputs(const char *text, FILE *stream, int toNumber) {
   if (!text) return 0;
   if (toNumber == 0) return fputs(text, stream);
-  int from = GetCurrentCharset();
-  char local[1024];
-  size_t capacity = ConversionCapacity(text, from, toNumber);
-  char *out = capacity <= sizeof local ? local : static_cast<char *>(zq_malloc(capacity));
+  char *out = ConvertToNew(text, GetCurrentCharset(), toNumber);
   if (!out) return -1;
-  ConvertWithin(text, from, out, capacity, toNumber);
   int r = fputs(out, stream);
-  if (out != local) zq_free(out);
+  zq_free(out);
   return r;
 }
 
@@ -658,21 +641,19 @@ int ConvertFileCharset(const char *inPath, const char *outPath, int append, int 
   }
   constexpr size_t kChunk = 8192;
   char chunk[kChunk + 1];
-  size_t capacity = ConversionCapacityFor(kChunk, fromNumber, to);
-  auto *converted = static_cast<char *>(zq_malloc(capacity));
-  bool ok = converted != nullptr;
+  bool ok = true;
   while (ok) {
     size_t got = CharsetFreadText(chunk, kChunk, in, fromNumber);
     if (got == 0) break;
     chunk[got] = '\0';
-    ConvertWithin(chunk, fromNumber, converted, capacity, to);
-    size_t len = strlen(converted);
-    ok = fwrite(converted, 1, len, out) == len;
+    char *converted = ConvertToNew(chunk, fromNumber, to);
+    size_t len = converted ? strlen(converted) : 0;
+    ok = converted && fwrite(converted, 1, len, out) == len;
+    zq_free(converted);
   }
   ok = !ferror(in) && ok;
   ok = fclose(out) == 0 && ok;
   fclose(in);
-  zq_free(converted);
   return ok ? 1 : 0;
 }
 

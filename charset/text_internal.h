@@ -17,8 +17,18 @@ inline int CharBudget(const CharsetDescriptor &d) {
   return d.maxBytes > 1 ? d.maxBytes : 1;
 }
 
-// Bytes of the character at p (0 at the NUL, below 0 for no character).
+// Bytes of the character at p (0 at the NUL, below 0 for no character). A byte that the class
+// table marks as a complete character is one, except in UTF-8, where combining marks may follow
+// it: there an ASCII byte before another ASCII byte (or the NUL) stands alone.
 inline int CharLen(const CharsetDescriptor &d, const char *p) {
+  const auto b = static_cast<unsigned char>(p[0]);
+  if (b != 0) {
+    if (d.family & ZQ_CSF_UTF8_RULES) {
+      if (b < 0x80 && static_cast<unsigned char>(p[1]) < 0x80) return 1;
+    } else if (d.charClass[b] & ZQ_CSC_SINGLE) {
+      return 1;
+    }
+  }
   return d.lengthFn(p, CharBudget(d));
 }
 
@@ -51,15 +61,9 @@ inline UChar32 DecodeUtf8(const char *p, size_t avail, int *len) {
   return c;
 }
 
-// Destination bytes that converting text from one charset to another can need, terminator
-// included. Only the built-in writers of JIS exceed ConvertCharset's 3n + 1.
-size_t ConversionCapacity(const char *text, int from, int to);
-size_t ConversionCapacityFor(size_t textBytes, int from, int to);
-
-// ConvertCharset into a destination of ConversionCapacity(text, from, to) bytes or more.
-void ConvertWithin(const char *text, int from, char *dst, size_t capacity, int to);
-
-// The converted text in a new buffer of ConversionCapacity bytes (zq_free), null without memory.
+// ConvertCharset into a new buffer (zq_free) as large as the converted text needs; null without
+// memory. ConvertCharset can only count on 3n + 1 bytes, which JIS from the built-in writers and
+// ISO-2022 from ICU can exceed.
 char *ConvertToNew(const char *text, int from, int to);
 
 }  // namespace zq::charset

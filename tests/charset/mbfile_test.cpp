@@ -103,6 +103,17 @@ TEST(CharsetFputs, JisOutputLongerThanThreeTimesTheInputIsWrittenWhole) {
   EXPECT_EQ(file.Read(), expected);
 }
 
+TEST(CharsetFputs, IcuIso2022OutputLongerThanThreeTimesTheInput) {
+  // python3: 'α'.encode('iso2022_jp') is ESC $ B & A ESC ( B, 8 bytes for 2.
+  SetCurrentCharset(kUtf8);
+  TempFile file;
+  {
+    File f(fopen(file.path(), "wb"));
+    EXPECT_GE(CharsetFputs("\xCE\xB1", f.get(), kJis), 0);
+  }
+  EXPECT_EQ(file.Read(), "\x1B$B&A\x1B(B");
+}
+
 TEST(CharsetFputs, ReportsMissingMemory) {
   SetCurrentCharset(kUtf8);
   std::string text(2000, 'a');

@@ -167,6 +167,29 @@ TEST(CharsetTokens, BackslashDelimiterSkipsTrailBytes) {
   EXPECT_EQ(tokens, (std::vector<std::string>{kHyo + "x", kSo}));
 }
 
+TEST(CharsetTokens, BackslashDelimiterInBig5AndEucJp) {
+  struct {
+    int charset;
+    std::string text;
+    std::vector<std::string> tokens;
+  } cases[] = {
+      // Big5 許 (B3 5C) and 功 (A5 5C) end in the byte of the backslash.
+      {kBig5, "\xB3\x5C\\\xA5\x5Cx\\", {"\xB3\x5C", "\xA5\x5Cx"}},
+      {kEucJp, "\xC6\xFC\\\\\xCB\xDC", {"\xC6\xFC", "\xCB\xDC"}},
+  };
+  for (const auto &k : cases) {
+    SetCurrentCharset(k.charset);
+    std::string text = k.text;
+    char *save = nullptr;
+    std::vector<std::string> tokens;
+    for (char *t = CharsetStrTok(text.data(), "\\", &save); t;
+         t = CharsetStrTok(nullptr, "\\", &save)) {
+      tokens.emplace_back(t);
+    }
+    EXPECT_EQ(tokens, k.tokens) << k.charset;
+  }
+}
+
 TEST(CharsetTokens, NextTokenLeavesTextAlone) {
   SetCurrentCharset(kSjis);
   const std::string text = " " + kHyo + "a  b ";

@@ -138,6 +138,19 @@ TEST(MimeHeader, JisWordsOfShiftJisText) {
   EXPECT_STREQ(small, "");
 }
 
+TEST(MimeHeader, JisPieceLoopGoesOnPastABrokenCharacter) {
+  // The text begins with a byte that is no UTF-8 character: that byte becomes a piece of its own
+  // and the pieces behind it follow.
+  SetCurrentCharset(kUtf8);
+  const std::string text = "\xFF" + std::string(25, 'a');
+  char dst[256];
+  ASSERT_EQ(EncodeMimeHeader(dst, sizeof dst, text.c_str(), 3, kUtf8), dst);
+  const std::string out = dst;
+  const size_t fold = out.find("\n \t");
+  ASSERT_NE(fold, std::string::npos);
+  EXPECT_EQ(out.substr(fold), "\n \t" + std::string(20, 'a') + "\n \t" + std::string(5, 'a'));
+}
+
 TEST(MimeHeader, QuotedPrintableWordsPerSoftBreak) {
   SetCurrentCharset(kUtf8);
   char dst[512];
