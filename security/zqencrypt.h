@@ -1,10 +1,140 @@
-/* Security library: password scrambling, encryption, hashing, channel encryption. */
+/* Security library: password scrambling, encryption, hashing, channel encryption.
+ *
+ * Every operation returns an int32_t status, 0 for success, and hands out heap results that the
+ * caller releases with free. Statuses: 233 bad argument, 300 out of memory, 329 no match,
+ * 9004 check value mismatch, 9005 a cipher, digest or random step failed, 9006 public-key
+ * algorithm not supported, 9007 data algorithm not supported, 9014 a length out of bounds,
+ * 9015 a required argument is null, 9016 digest mismatch, 9018/9019/9020 policy refusals. */
 #ifndef ZQ_SECURITY_ZQENCRYPT_H
 #define ZQ_SECURITY_ZQENCRYPT_H
 
+#include <pthread.h>
+#include <stdint.h>
+
 #include "common/zqexport.h"
 
+struct tm;
+
 ZQ_BEGIN_DECLS
+
+/* ---- Shared records ---------------------------------------------------------------------- */
+
+typedef struct BufItem {
+  uint32_t length;
+  uint8_t *data;
+} BufItem;
+
+/* Passed through the operations and never read; kept for the interface's shape. */
+typedef struct CryptoContext {
+  uint32_t flags;
+  void *reserved;
+} CryptoContext;
+
+typedef struct DataEncryptKey {
+  int32_t algorithm;
+  uint8_t *keyData; /* cipher key from byte 0, IV after it (see EncryptData) */
+  uint32_t keyLength;
+  uint8_t macKey[8];
+} DataEncryptKey;
+
+/* ---- Built-in constants -----------------------------------------------------------------
+ * Every table, pad, IV and key the library has built in lives in this one record. The defaults
+ * are fixed for good: stored scrambled, obfuscated and encrypted values can be read back only
+ * with the constants that wrote them. */
+typedef struct SecurityConstants {
+  /* Legacy scrambler: padding strings (the first character of each occurs nowhere else in its
+   * first 29), substitution rows (permutations of 0..94), row index (0..6), position
+   * permutations (of 0..29). */
+  char scramblePadding[11][31];
+  uint8_t scrambleRows[7][95];
+  int16_t scrambleRowIndex[48];
+  int16_t scramblePermutations[8][30];
+  /* The 30 printable characters that fill short passwords before obfuscation. */
+  char obfuscationPad[31];
+  /* The fixed IV (8 constant bytes, then 8 zero bytes) and the MAC key of password values. */
+  uint8_t fixedIv[16];
+  uint8_t macKey[8];
+  /* Display names of encryption levels 1, 2 and 3. */
+  char levelNames[3][32];
+} SecurityConstants;
+
+/* The one call that changes the constants: copies *constants (null restores the defaults).
+ * Meant for start-up, before other threads use the library. 0, or 233 when a table breaks its
+ * rule above. */
+ZQ_EXPORT int32_t SetSecurityConstants(const SecurityConstants *constants);
+/* Copies the constants in force into *out. 0, or 233 for a null argument. */
+ZQ_EXPORT int32_t GetSecurityConstants(SecurityConstants *out);
+
+/* ---- Load-time hooks and mutexes ---------------------------------------------------------- */
+
+ZQ_EXPORT int CryptoThreadSetup(void);
+ZQ_EXPORT int CryptoThreadCleanup(void);
+ZQ_EXPORT void CryptoLockingCallback(int mode, int n, const char *file, int line);
+ZQ_EXPORT unsigned long CryptoThreadIdCallback(void);
+ZQ_EXPORT void InitTraceMutex(void);
+ZQ_EXPORT void CryptoMutexInit(pthread_mutex_t *mutex);
+ZQ_EXPORT void CryptoMutexLock(pthread_mutex_t *mutex);
+ZQ_EXPORT void CryptoMutexUnlock(pthread_mutex_t *mutex);
+
+/* ---- Trace file (ZQCRYPTOTRACE, ZQCRYPTOTRACELEVEL) ------------------------------------- */
+
+ZQ_EXPORT void CryptoTraceInit(void);
+ZQ_EXPORT void CryptoTrace(uint32_t mask, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
+ZQ_EXPORT void CryptoTraceDump(const uint8_t *data, uint32_t length, const char *label,
+                               uint32_t mask);
+ZQ_EXPORT struct tm *CryptoLocaltime(int64_t seconds, struct tm *out);
+
+/* ---- Random bytes ------------------------------------------------------------------------ */
+
+ZQ_EXPORT int32_t GenRandomBytes(CryptoContext *context, uint32_t count, uint8_t *out);
+ZQ_EXPORT int32_t GatherEntropy(CryptoContext *context, uint8_t *out, int32_t count);
+
+/* ---- Legacy scrambler and string checksums ------------------------------------------------
+ * Both directions work in place on a buffer of at least 31 bytes. */
+
+ZQ_EXPORT void ScramblePassword(uint32_t seed, char *text);
+ZQ_EXPORT void UnscramblePassword(uint32_t seed, char *text);
+ZQ_EXPORT int32_t StringCharSum(const char *text);
+ZQ_EXPORT int32_t StringChecksum(const char *text);
+
+/* ---- Password hashing (password fields are char[31]) ------------------------------------- */
+
+ZQ_EXPORT int32_t HashPassword(char *password);
+ZQ_EXPORT int32_t VerifyHashedPassword(const char *password, const char *stored,
+                                       uint32_t emptyMatchesSpace);
+ZQ_EXPORT int32_t ObfuscatePassword(char *password);
+ZQ_EXPORT int32_t ComputeSaltedHash(char *password, uint8_t out[21]);
+ZQ_EXPORT int32_t CompareSaltedHash(char *password, const uint8_t stored[21]);
+ZQ_EXPORT int32_t Md5Digest(const uint8_t *data, uint32_t length, uint8_t out[16]);
+ZQ_EXPORT int32_t Md5Digest30(const char *text, uint8_t out[16]);
+
+/* ---- Encryption policy and configuration ------------------------------------------------- */
+
+ZQ_EXPORT int32_t InitializeSecurity(uint32_t word0, uint32_t dataAlgorithm, uint32_t word2,
+                                     uint32_t publicKeyAlgorithm, uint32_t word4, int32_t policy);
+ZQ_EXPORT int32_t CheckEncryptionPolicy(uint32_t policy, int32_t dataAlgorithm,
+                                        uint32_t publicKeyAlgorithm);
+ZQ_EXPORT int32_t GetEncryptAlgDefaults(uint32_t *publicKeyAlgorithm, uint32_t *dataAlgorithm);
+ZQ_EXPORT int32_t EncryptionLevel(void);
+ZQ_EXPORT const char *GetEncryptConfig(uint32_t option);
+ZQ_EXPORT uint32_t GetEncryptConfigInt(uint32_t option);
+ZQ_EXPORT int32_t SetEncryptConfigInt(uint32_t option, uint32_t unused, int32_t value);
+ZQ_EXPORT int32_t GetEncryptConfigValue(int32_t option, int32_t flags, int32_t value);
+ZQ_EXPORT int32_t determineEncryptionValue(uint32_t *out);
+ZQ_EXPORT int32_t SetFipsConfig(uint32_t *out);
+ZQ_EXPORT int32_t SetEncryptLevel(int32_t level, int32_t *out);
+ZQ_EXPORT uint32_t DefaultPublicKeyAlgorithm(void);
+ZQ_EXPORT int32_t SetDefaultSecurityPolicy(void);
+ZQ_EXPORT int32_t IsDataEncryptAlgSupported(uint32_t dataAlgorithm);
+ZQ_EXPORT int32_t IsNewDataEncryptAlgSupported(uint32_t dataAlgorithm);
+ZQ_EXPORT uint32_t GetLastCryptoError(void);
+ZQ_EXPORT int32_t InitCryptoContext(CryptoContext *context);
+ZQ_EXPORT int32_t ReleaseCryptoContext(CryptoContext *context);
+ZQ_EXPORT int32_t FIPSSelfTest(void *unused);
+ZQ_EXPORT int32_t FipsRequired(void);
+ZQ_EXPORT int32_t EnableFipsMode(void);
+ZQ_EXPORT int32_t SelfTestFailed(void);
 
 ZQ_END_DECLS
 
