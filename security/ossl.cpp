@@ -28,7 +28,7 @@ void CreateContext() {
 
 // Never freed: OpenSSL's own exit handler may already have run when ours would.
 const OsslHandles &Ossl() {
-  std::call_once(g_osslOnce, CreateContext);
+  std::call_once(g_osslOnce, [] { CreateContext(); });
   return g_ossl;
 }
 

@@ -38,7 +38,7 @@ extern "C" int32_t GenRandomBytes(CryptoContext *, uint32_t count, uint8_t *out)
   int32_t status = kOk;
   if (count > 0 && out == nullptr) status = kMissingArgument;
   if (status == kOk && count > 0) {
-    std::call_once(g_seedOnce, SeedPool);
+    std::call_once(g_seedOnce, [] { SeedPool(); });
     for (uint32_t done = 0; done < count && status == kOk;) {
       uint32_t chunk = count - done > uint32_t(INT_MAX) ? uint32_t(INT_MAX) : count - done;
       // RAND_bytes reports failure as 0 or a negative value.

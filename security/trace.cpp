@@ -88,7 +88,7 @@ bool TraceWanted(uint32_t mask) {
 using namespace zq::security;
 
 extern "C" void CryptoTraceInit(void) {
-  std::call_once(g_traceOnce, Initialise);
+  std::call_once(g_traceOnce, [] { Initialise(); });
 }
 
 extern "C" void CryptoTrace(uint32_t mask, const char *format, ...) {
