@@ -23,11 +23,6 @@ int32_t SaltedDigest(const uint8_t salt[kSaltBytes], const char *password, uint8
   return Md5Digest(mix.bytes, kMixBytes, out);
 }
 
-int32_t Failed(const char *operation, int32_t status) {
-  if (status != kOk) CryptoTrace(kTraceFailure, "-->%s Failed:(%d)\n", operation, status);
-  return status;
-}
-
 }  // namespace
 }  // namespace zq::security
 
@@ -65,10 +60,10 @@ extern "C" int32_t CompareSaltedHash(char *password, const uint8_t stored[21]) {
 
 extern "C" int32_t HashPassword(char *password) {
   CryptoTrace(kTraceEntry, "HashPassword\n");
-  if (password == nullptr) return Failed("HashPassword", kBadArgument);
+  if (password == nullptr) return TraceFailure("HashPassword", kBadArgument);
   Secret<kHashBytes> hash;
   int32_t status = ComputeSaltedHash(password, hash.bytes);
-  if (status != kOk) return Failed("HashPassword", status);
+  if (status != kOk) return TraceFailure("HashPassword", status);
   char text[kHashChars + 8] = {};
   Base64EncodeBlock(hash.bytes, kHashBytes, nullptr, text);
   memcpy(password, text, kHashChars + 1);
@@ -109,7 +104,7 @@ extern "C" int32_t ObfuscatePassword(char *password) {
   memcpy(work.bytes + length, Constants().obfuscationPad + length, kField - length);
   Secret<16> digest;
   int32_t status = Md5Digest30(work.text(), digest.bytes);
-  if (status != kOk) return Failed("ObfuscatePassword", status);
+  if (status != kOk) return TraceFailure("ObfuscatePassword", status);
   char text[28] = {};
   Base64EncodeBlock(digest.bytes, 16, nullptr, text);
   memcpy(password, text, 25);

@@ -55,6 +55,9 @@ struct OsslHandles {
   OSSL_LIB_CTX *ctx = nullptr;
   EVP_MD *md5 = nullptr;
   EVP_MD *sha1 = nullptr;
+  EVP_CIPHER *desCbc = nullptr;  // from the legacy provider
+  EVP_CIPHER *aes256Cbc = nullptr;
+  EVP_MAC *hmac = nullptr;
 };
 const OsslHandles &Ossl();
 
@@ -64,11 +67,6 @@ using IdCallback = unsigned long (*)();
 LockingCallback InstalledLockingCallback();
 IdCallback InstalledIdCallback();
 int LockCount();
-
-pthread_mutex_t *TraceMutex();
-
-// Whether a trace line of this mask would be written (initialises the trace).
-bool TraceWanted(uint32_t mask);
 
 // Wipes and frees a block of `length` bytes.
 inline void WipeFree(void *block, size_t length) {
@@ -83,6 +81,51 @@ struct Secret {
   ~Secret() { OPENSSL_cleanse(bytes, N); }
   char *text() { return reinterpret_cast<char *>(bytes); }
 };
+
+pthread_mutex_t *TraceMutex();
+
+// HMAC with the named digest ("MD5", "SHA1") over data; out holds the digest's size.
+int32_t Hmac(const char *digest, const uint8_t *key, size_t keyLength, const uint8_t *data,
+             size_t length, uint8_t *out, size_t outSize);
+
+// Status of a failed step, with its failure line at mask 2 ("-->%s Failed:(%d)").
+int32_t TraceFailure(const char *operation, int32_t status);
+
+// A heap buffer from the allocation seam, wiped and released at scope end unless handed over.
+class HeapBytes {
+ public:
+  HeapBytes() = default;
+  explicit HeapBytes(size_t size)
+      : data_(static_cast<uint8_t *>(zq_calloc(size ? size : 1, 1))), size_(size) {}
+  ~HeapBytes() { WipeFree(data_, size_); }
+  HeapBytes(HeapBytes &&other) noexcept : data_(other.data_), size_(other.size_) {
+    other.release();
+  }
+  HeapBytes &operator=(HeapBytes &&other) noexcept {
+    if (this != &other) {
+      WipeFree(data_, size_);
+      size_ = other.size_;
+      data_ = other.release();
+    }
+    return *this;
+  }
+  uint8_t *get() const { return data_; }
+  size_t size() const { return size_; }
+  explicit operator bool() const { return data_ != nullptr; }
+  uint8_t *release() {
+    uint8_t *data = data_;
+    data_ = nullptr;
+    size_ = 0;
+    return data;
+  }
+
+ private:
+  uint8_t *data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// Whether a trace line of this mask would be written (initialises the trace).
+bool TraceWanted(uint32_t mask);
 
 }  // namespace zq::security
 

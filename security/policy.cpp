@@ -1,5 +1,6 @@
 // Encryption policy, configuration options, algorithm support and the FIPS entry points.
 #include <atomic>
+#include <initializer_list>
 
 #include "security/internal.h"
 

@@ -77,6 +77,11 @@ void Initialise() {
 
 }  // namespace
 
+int32_t TraceFailure(const char *operation, int32_t status) {
+  if (status != kOk) CryptoTrace(kTraceFailure, "-->%s Failed:(%d)\n", operation, status);
+  return status;
+}
+
 bool TraceWanted(uint32_t mask) {
   CryptoTraceInit();
   return (mask & CryptoTraceLevel.load(std::memory_order_relaxed)) != 0 &&

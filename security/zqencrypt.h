@@ -14,6 +14,8 @@
 #include "common/zqexport.h"
 
 struct tm;
+struct evp_cipher_st; /* OpenSSL's EVP_CIPHER */
+struct evp_pkey_st;   /* OpenSSL's EVP_PKEY */
 
 ZQ_BEGIN_DECLS
 
@@ -36,6 +38,20 @@ typedef struct DataEncryptKey {
   uint32_t keyLength;
   uint8_t macKey[8];
 } DataEncryptKey;
+
+/* A cipher with the name its trace labels carry ({"DES", DES-CBC}, {"AES (256)", AES-256-CBC}). */
+typedef struct CipherInfo {
+  const char *name;
+  const struct evp_cipher_st *cipher;
+} CipherInfo;
+
+/* One half of an RSA key pair. Public: the modulus, big-endian. Private: the text
+ * "<d in hex>\n<n in hex>" with its NUL counted in length. Cleared: algorithm -1, no data. */
+typedef struct PPKey {
+  int32_t algorithm;
+  uint8_t *data;
+  uint32_t length;
+} PPKey;
 
 /* ---- Built-in constants -----------------------------------------------------------------
  * Every table, pad, IV and key the library has built in lives in this one record. The defaults
@@ -135,6 +151,43 @@ ZQ_EXPORT int32_t FIPSSelfTest(void *unused);
 ZQ_EXPORT int32_t FipsRequired(void);
 ZQ_EXPORT int32_t EnableFipsMode(void);
 ZQ_EXPORT int32_t SelfTestFailed(void);
+
+/* ---- Data keys, symmetric encryption and MAC ---------------------------------------------
+ * Key data: DES generation, key bytes 0-7 and IV bytes 8-15 (at least 16 bytes); AES
+ * generation, key bytes 0-31 with the IV at bytes 16-31 (at least 32 bytes). */
+
+ZQ_EXPORT int32_t GenDataEncryptKeys(CryptoContext *context, uint32_t dataAlgorithm,
+                                     const uint8_t secret[40], const uint8_t random1[20],
+                                     const uint8_t random2[20], DataEncryptKey *serverKey,
+                                     DataEncryptKey *clientKey);
+ZQ_EXPORT int32_t ComputeMac(const uint8_t macKey[8], const uint8_t *data, uint32_t length,
+                             uint8_t out[16]);
+ZQ_EXPORT int32_t EncryptData(CryptoContext *context, DataEncryptKey *key, const uint8_t *data,
+                              uint32_t length, uint8_t **out, uint32_t *outLength);
+ZQ_EXPORT int32_t DecryptData(CryptoContext *context, DataEncryptKey *key, const uint8_t *data,
+                              uint32_t length, uint8_t **out, uint32_t *outLength);
+ZQ_EXPORT int32_t EncryptDataAes(CryptoContext *context, DataEncryptKey *key, const uint8_t *data,
+                                 uint32_t length, uint8_t **out, uint32_t *outLength);
+ZQ_EXPORT int32_t DecryptDataAes(CryptoContext *context, DataEncryptKey *key, const uint8_t *data,
+                                 uint32_t length, uint8_t **out, uint32_t *outLength);
+ZQ_EXPORT int32_t SaltData(CryptoContext *context, const uint8_t *data, uint32_t length,
+                           uint8_t **out, uint32_t *outLength);
+ZQ_EXPORT int32_t UnsaltData(CryptoContext *context, const uint8_t *data, uint32_t length,
+                             uint8_t **out, uint32_t *outLength);
+/* One CBC run with block padding into out, which holds length plus one block. keyLength 0
+ * keeps the cipher's own. 0, 9005 when a cipher step fails, 9015 for missing or short keys. */
+ZQ_EXPORT int32_t EvpEncrypt(const struct evp_cipher_st *cipher, DataEncryptKey *key,
+                             const uint8_t *iv, uint32_t keyLength, const uint8_t *data,
+                             uint32_t length, uint8_t *out, uint32_t *outLength);
+ZQ_EXPORT int32_t DynEvpEncrypt(CipherInfo *info, DataEncryptKey *key, const uint8_t *iv,
+                                uint32_t keyLength, const uint8_t *data, uint32_t length,
+                                uint8_t *out, uint32_t *outLength);
+ZQ_EXPORT int32_t EvpDecrypt(const struct evp_cipher_st *cipher, DataEncryptKey *key,
+                             const uint8_t *iv, uint32_t keyLength, const uint8_t *data,
+                             uint32_t length, uint8_t *out, uint32_t *outLength);
+ZQ_EXPORT int32_t DynEvpDecrypt(CipherInfo *info, DataEncryptKey *key, const uint8_t *iv,
+                                uint32_t keyLength, const uint8_t *data, uint32_t length,
+                                uint8_t *out, uint32_t *outLength);
 
 ZQ_END_DECLS
 
