@@ -109,6 +109,13 @@ class HeapBytes {
     }
     return *this;
   }
+  // Takes ownership of a block the allocation seam handed out (null gives an empty holder).
+  static HeapBytes Adopt(uint8_t *data, size_t size) {
+    HeapBytes bytes;
+    bytes.data_ = data;
+    bytes.size_ = data != nullptr ? size : 0;
+    return bytes;
+  }
   uint8_t *get() const { return data_; }
   size_t size() const { return size_; }
   explicit operator bool() const { return data_ != nullptr; }
@@ -126,6 +133,23 @@ class HeapBytes {
 
 // Whether a trace line of this mask would be written (initialises the trace).
 bool TraceWanted(uint32_t mask);
+
+// The two generations of the password buffer layer: DES-CBC with HMAC-MD5 (after an algorithm
+// check), AES-256-CBC with HMAC-SHA1.
+enum class Generation { kDes, kAes };
+int32_t EncryptBuffer(Generation g, DataEncryptKey *key, uint8_t saltFlag, BufItem *data,
+                      uint32_t saltLength, BufItem *out);
+int32_t DecryptBuffer(Generation g, DataEncryptKey *key, uint8_t saltFlag, BufItem *cipher,
+                      BufItem *out);
+// Character data: base64 lines (last newline removed) of [MD5 of C] C, C the framed cipher text.
+int32_t EncryptCharText(Generation g, int32_t digestFlag, const char *text, DataEncryptKey *key,
+                        char **out);
+int32_t DecryptCharText(Generation g, int32_t digestFlag, const char *text, DataEncryptKey *key,
+                        char **out);
+// A key over borrowed bytes, with the MAC key of password values.
+DataEncryptKey KeyFromBytes(const uint8_t *bytes, uint32_t length, uint32_t algorithm);
+// The key text of password-keyed ciphers: ObfuscatePassword of the first 30 characters.
+int32_t ObfuscatedKeyText(const char *password, Secret<31> &keyText);
 
 }  // namespace zq::security
 

@@ -189,6 +189,28 @@ ZQ_EXPORT int32_t DynEvpDecrypt(CipherInfo *info, DataEncryptKey *key, const uin
                                 uint32_t keyLength, const uint8_t *data, uint32_t length,
                                 uint8_t *out, uint32_t *outLength);
 
+/* ---- Password encryption (DES generation) ----------------------------------------------
+ * Encrypted passwords are exactly 120 base64 characters (out holds 121 bytes). Key data must hold
+ * at least 16 bytes. EncryptCharPasswordEx may be given one buffer as password and out. */
+
+ZQ_EXPORT int32_t EncryptPasswordEx(BufItem *keyData, uint32_t dataAlgorithm, BufItem *password,
+                                    char out[121]);
+ZQ_EXPORT int32_t EncryptCharPasswordEx(BufItem *keyData, const char *password, char out[121]);
+ZQ_EXPORT int32_t DecryptPasswordEx(BufItem *keyData, uint32_t dataAlgorithm, const char *text,
+                                    BufItem *out);
+ZQ_EXPORT int32_t DecryptCharPasswordEx(BufItem *keyData, char *text);
+ZQ_EXPORT int32_t EncryptCharData(int32_t digestFlag, const char *text, const char *keyText,
+                                  char **out);
+ZQ_EXPORT int32_t DecryptCharData(int32_t digestFlag, const char *text, const char *keyText,
+                                  char **out);
+ZQ_EXPORT int32_t EncryptFunction(const char *text, const char *password, char **out);
+ZQ_EXPORT int32_t DecryptFunction(const char *text, const char *password, char **out);
+ZQ_EXPORT int32_t CRYPTLIB_EncryptBuffer(DataEncryptKey *key, uint8_t saltFlag, BufItem *data,
+                                         uint32_t saltLength, BufItem *out);
+ZQ_EXPORT int32_t CRYPTLIB_DecryptBuffer(DataEncryptKey *key, uint8_t saltFlag, BufItem *cipher,
+                                         BufItem *out);
+ZQ_EXPORT int32_t CRYPTLIB_SaltBuffer(BufItem *in, BufItem *out, uint8_t direction);
+
 ZQ_END_DECLS
 
 #endif

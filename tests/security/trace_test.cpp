@@ -202,7 +202,7 @@ TEST_F(Trace, NoSecretReachesTheTrace) {
   const std::string canary = "CanaryPw7q";
   std::vector<std::string> secrets = {canary};
 
-  char field[64] = {};
+  char field[121] = {};
   strcpy(field, canary.c_str());
   ScramblePassword(4242, field);
   secrets.push_back(field);
@@ -233,6 +233,71 @@ TEST_F(Trace, NoSecretReachesTheTrace) {
   secrets.push_back(std::string(text, strlen(text) - 1));
   free(text);
 
+  // Password encryption under key data that must not show either.
+  std::string keyBytes = "CanaryKeyData-24-bytes!!";
+  secrets.push_back(keyBytes.substr(0, 12));
+  BufItem key{24, reinterpret_cast<uint8_t *>(keyBytes.data())};
+  char stored[121] = {};
+  ASSERT_EQ(EncryptCharPasswordEx(&key, canary.c_str(), stored), 0);
+  strcpy(field, stored);
+  ASSERT_EQ(DecryptCharPasswordEx(&key, field), 0);
+  EXPECT_EQ(canary, field);
+  std::string otherKey = keyBytes;
+  otherKey[0] ^= 0x20;
+  BufItem wrong{24, reinterpret_cast<uint8_t *>(otherKey.data())};
+  strcpy(field, stored);
+  EXPECT_EQ(DecryptCharPasswordEx(&wrong, field), 9004);
+
+  const std::string plainText = "CanaryPlainText that is long enough for several blocks";
+  secrets.push_back(plainText.substr(0, 15));
+  char *encrypted = nullptr;
+  char *decrypted = nullptr;
+  ASSERT_EQ(EncryptFunction(plainText.c_str(), canary.c_str(), &encrypted), 0);
+  ASSERT_EQ(DecryptFunction(encrypted, canary.c_str(), &decrypted), 0);
+  EXPECT_EQ(plainText, decrypted);
+  free(decrypted);
+  EXPECT_EQ(DecryptFunction(encrypted, "wrong", &decrypted), 9004);
+  free(encrypted);
+
+  uint8_t dataKey[32];
+  memcpy(dataKey, "CanaryDataKeyBytes-32-bytes-long", 32);
+  secrets.push_back("CanaryDataKeyBy");
+  DataEncryptKey des{1, dataKey, 16, {}};
+  DataEncryptKey aes{7, dataKey, 32, {}};
+  using Cipher = int32_t (*)(CryptoContext *, DataEncryptKey *, const uint8_t *, uint32_t,
+                             uint8_t **, uint32_t *);
+  struct Pair {
+    Cipher encrypt, decrypt;
+    DataEncryptKey *key;
+  };
+  for (const Pair &pair :
+       {Pair{EncryptData, DecryptData, &des}, Pair{EncryptDataAes, DecryptDataAes, &aes}}) {
+    Cipher encrypt = pair.encrypt, decrypt = pair.decrypt;
+    DataEncryptKey *k = pair.key;
+    uint8_t *cipher = nullptr, *back = nullptr;
+    uint32_t cipherLength = 0, backLength = 0;
+    ASSERT_EQ(encrypt(nullptr, k, reinterpret_cast<const uint8_t *>(plainText.data()),
+                      uint32_t(plainText.size()), &cipher, &cipherLength),
+              0);
+    ASSERT_EQ(decrypt(nullptr, k, cipher, cipherLength, &back, &backLength), 0);
+    free(back);
+    cipher[3] ^= 1;
+    EXPECT_EQ(decrypt(nullptr, k, cipher, cipherLength, &back, &backLength), 9004);
+    free(cipher);
+  }
+  uint8_t secret[40], random1[20], random2[20];
+  memset(secret, 'S', sizeof secret);
+  memset(random1, 'R', sizeof random1);
+  memset(random2, 'Q', sizeof random2);
+  DataEncryptKey server{}, client{};
+  ASSERT_EQ(GenDataEncryptKeys(nullptr, 1, secret, random1, random2, &server, &client), 0);
+  secrets.push_back(std::string(reinterpret_cast<char *>(server.keyData), 8));
+  secrets.push_back(std::string(reinterpret_cast<char *>(client.keyData), 8));
+  secrets.push_back(std::string(reinterpret_cast<char *>(server.macKey), 8));
+  secrets.push_back(std::string(10, 'S'));
+  free(server.keyData);
+  free(client.keyData);
+
   uint8_t random[16];
   GenRandomBytes(nullptr, sizeof random, random);
   InitializeSecurity(0, 1, 0, 4, 0, 1);
@@ -242,6 +307,8 @@ TEST_F(Trace, NoSecretReachesTheTrace) {
   std::string all = Contents();
   EXPECT_NE(all.find("HashPassword"), std::string::npos);  // the level really was the highest
   EXPECT_NE(all.find("ObfuscatePassword"), std::string::npos);
+  EXPECT_NE(all.find("macVerifierLocal"), std::string::npos);
+  EXPECT_NE(all.find("Encrypted Buffer:"), std::string::npos);
   for (const std::string &secret : secrets)
     EXPECT_EQ(all.find(secret), std::string::npos) << secret;
 }
