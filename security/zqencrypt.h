@@ -211,6 +211,38 @@ ZQ_EXPORT int32_t CRYPTLIB_DecryptBuffer(DataEncryptKey *key, uint8_t saltFlag, 
                                          BufItem *out);
 ZQ_EXPORT int32_t CRYPTLIB_SaltBuffer(BufItem *in, BufItem *out, uint8_t direction);
 
+/* ---- Algorithm-tagged values ("__%02d__" in front; none means algorithm 1) ---------------- */
+
+ZQ_EXPORT int32_t WriteAlgorithmTag(uint32_t algorithm, const char *payload, char **out);
+/* The algorithm: the number read, 1 for an untagged text, 0 for a malformed tag. */
+ZQ_EXPORT uint32_t ReadAlgorithmTag(const char *text, int32_t *payloadOffset);
+ZQ_EXPORT int32_t EncryptFunctionTagged(const char *text, const char *password, char **out,
+                                        uint32_t algorithm);
+ZQ_EXPORT int32_t DecryptFunctionTagged(const char *text, const char *password, char **out,
+                                        uint32_t *algorithm);
+ZQ_EXPORT int32_t EncryptFunctionWithAlg(const char *text, const char *password, char **out,
+                                         uint32_t algorithm);
+ZQ_EXPORT int32_t DecryptFunctionWithAlg(const char *text, const char *password, char **out,
+                                         uint32_t *algorithm);
+ZQ_EXPORT int32_t EncryptCharDataAes(int32_t digestFlag, const char *text, const char *keyText,
+                                     char **out, uint32_t algorithm);
+ZQ_EXPORT int32_t DecryptCharDataAes(int32_t digestFlag, const char *text, const char *keyText,
+                                     char **out, uint32_t *algorithm);
+ZQ_EXPORT int32_t CRYPTLIB_EncryptBufferAes(DataEncryptKey *key, uint8_t saltFlag, BufItem *data,
+                                            uint32_t saltLength, BufItem *out);
+ZQ_EXPORT int32_t CRYPTLIB_DecryptBufferAes(DataEncryptKey *key, uint8_t saltFlag, BufItem *cipher,
+                                            BufItem *out);
+/* For algorithm 7 keyData becomes a new 32-byte copy the caller frees; otherwise it borrows. */
+ZQ_EXPORT int32_t MakeDataEncryptKey(DataEncryptKey *key, const char *keyText, int32_t algorithm);
+ZQ_EXPORT int32_t BuildKeyMaterial(const char *password, const uint8_t salt[16], uint8_t **out,
+                                   uint32_t *length);
+ZQ_EXPORT int32_t AesEncryptWithKeyMaterial(const uint8_t *data, uint32_t length,
+                                            const uint8_t *keyMaterial, uint32_t keyMaterialLength,
+                                            uint8_t **out, uint32_t *outLength);
+ZQ_EXPORT int32_t AesDecryptWithKeyMaterial(const uint8_t *data, uint32_t length,
+                                            const uint8_t *keyMaterial, uint32_t keyMaterialLength,
+                                            uint8_t **out, uint32_t *outLength);
+
 ZQ_END_DECLS
 
 #endif

@@ -259,6 +259,20 @@ TEST_F(Trace, NoSecretReachesTheTrace) {
   EXPECT_EQ(DecryptFunction(encrypted, "wrong", &decrypted), 9004);
   free(encrypted);
 
+  for (uint32_t algorithm : {1u, 7u}) {
+    for (auto encrypt : {EncryptFunctionTagged, EncryptFunctionWithAlg}) {
+      ASSERT_EQ(encrypt(plainText.c_str(), canary.c_str(), &encrypted, algorithm), 0);
+      uint32_t read = 0;
+      ASSERT_EQ(DecryptFunctionTagged(encrypted, canary.c_str(), &decrypted, &read), 0);
+      EXPECT_EQ(plainText, decrypted);
+      free(decrypted);
+      decrypted = nullptr;
+      DecryptFunctionTagged(encrypted, "wrong", &decrypted, &read);
+      free(decrypted);
+      free(encrypted);
+    }
+  }
+
   uint8_t dataKey[32];
   memcpy(dataKey, "CanaryDataKeyBytes-32-bytes-long", 32);
   secrets.push_back("CanaryDataKeyBy");
