@@ -243,6 +243,23 @@ ZQ_EXPORT int32_t AesDecryptWithKeyMaterial(const uint8_t *data, uint32_t length
                                             const uint8_t *keyMaterial, uint32_t keyMaterialLength,
                                             uint8_t **out, uint32_t *outLength);
 
+/* ---- Key pairs and public-key operations (algorithm 4: RSA, 672 bits, exponent 3, OAEP) --- */
+
+ZQ_EXPORT int32_t IsPublicKeyAlgSupported(uint32_t algorithm);
+ZQ_EXPORT int32_t GenPPKeyPair(CryptoContext *context, uint32_t algorithm, PPKey *publicKey,
+                               PPKey *privateKey);
+ZQ_EXPORT int32_t DestroyPPKeyPair(PPKey *publicKey, PPKey *privateKey);
+ZQ_EXPORT int32_t PublicKeyEncrypt(CryptoContext *context, PPKey *publicKey, const uint8_t *data,
+                                   uint32_t length, uint8_t **out, uint32_t *outLength);
+ZQ_EXPORT int32_t PublicKeyDecrypt(CryptoContext *context, PPKey *privateKey, const uint8_t *data,
+                                   uint32_t length, uint8_t **out, uint32_t *outLength);
+/* A checked key (up to 3 attempts), released with EVP_PKEY_free; null when none. */
+ZQ_EXPORT struct evp_pkey_st *GenerateRsaKey(uint32_t bits);
+/* The private-half text "<d hex>\n<n hex>", released with free. */
+ZQ_EXPORT char *RsaKeyToText(struct evp_pkey_st *key);
+/* A key from a private-half text of at most length bytes (exponent 3 restored). */
+ZQ_EXPORT struct evp_pkey_st *RsaKeyFromText(const char *text, uint32_t length);
+
 ZQ_END_DECLS
 
 #endif

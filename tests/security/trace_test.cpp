@@ -312,6 +312,21 @@ TEST_F(Trace, NoSecretReachesTheTrace) {
   free(server.keyData);
   free(client.keyData);
 
+  PPKey publicKey{-1, nullptr, 0}, privateKey{-1, nullptr, 0};
+  ASSERT_EQ(GenPPKeyPair(nullptr, 4, &publicKey, &privateKey), 0);
+  secrets.push_back(std::string(reinterpret_cast<char *>(privateKey.data), 16));  // d in hex
+  uint8_t *sealed = nullptr, *opened = nullptr;
+  uint32_t sealedLength = 0, openedLength = 0;
+  ASSERT_EQ(PublicKeyEncrypt(nullptr, &publicKey, reinterpret_cast<const uint8_t *>(canary.data()),
+                             uint32_t(canary.size()), &sealed, &sealedLength),
+            0);
+  ASSERT_EQ(PublicKeyDecrypt(nullptr, &privateKey, sealed, sealedLength, &opened, &openedLength),
+            0);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(opened), openedLength), canary);
+  free(sealed);
+  free(opened);
+  DestroyPPKeyPair(&publicKey, &privateKey);
+
   uint8_t random[16];
   GenRandomBytes(nullptr, sizeof random, random);
   InitializeSecurity(0, 1, 0, 4, 0, 1);
@@ -323,6 +338,7 @@ TEST_F(Trace, NoSecretReachesTheTrace) {
   EXPECT_NE(all.find("ObfuscatePassword"), std::string::npos);
   EXPECT_NE(all.find("macVerifierLocal"), std::string::npos);
   EXPECT_NE(all.find("Encrypted Buffer:"), std::string::npos);
+  EXPECT_NE(all.find("GenPPKeyPair(4) succeeded"), std::string::npos);
   for (const std::string &secret : secrets)
     EXPECT_EQ(all.find(secret), std::string::npos) << secret;
 }
