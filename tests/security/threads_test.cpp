@@ -100,6 +100,7 @@ TEST(LazyContext, FirstUseFromManyThreadsAgrees) {
   std::vector<std::thread> threads;
   std::vector<std::string> results(kThreads);
   std::vector<int32_t> randomStatus(kThreads, -1);
+  std::vector<int32_t> cipherStatus(kThreads, -1);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       char field[31] = "same password";
@@ -109,12 +110,31 @@ TEST(LazyContext, FirstUseFromManyThreadsAgrees) {
       randomStatus[size_t(t)] = GenRandomBytes(nullptr, sizeof bytes, bytes);
       uint8_t entropy[45];
       GatherEntropy(nullptr, entropy, sizeof entropy);
+      // Both cipher generations from the shared context at once.
+      uint8_t keyBytes[24] = "threaded key data 24 b.";
+      BufItem key{24, keyBytes};
+      char stored[121] = {};
+      cipherStatus[size_t(t)] = EncryptCharPasswordEx(&key, "threaded", stored);
+      if (cipherStatus[size_t(t)] == 0)
+        cipherStatus[size_t(t)] = DecryptCharPasswordEx(&key, stored);
+      if (cipherStatus[size_t(t)] == 0 && strcmp(stored, "threaded") != 0)
+        cipherStatus[size_t(t)] = -2;
+      char *tagged = nullptr, *plain = nullptr;
+      uint32_t algorithm = 0;
+      if (EncryptFunctionTagged("threaded text", "pw", &tagged, 7) != 0 ||
+          DecryptFunctionTagged(tagged, "pw", &plain, &algorithm) != 0 ||
+          strcmp(plain, "threaded text") != 0) {
+        cipherStatus[size_t(t)] = -3;
+      }
+      free(tagged);
+      free(plain);
     });
   }
   for (auto &thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_EQ(results[size_t(t)], results[0]);
     EXPECT_EQ(randomStatus[size_t(t)], 0);
+    EXPECT_EQ(cipherStatus[size_t(t)], 0);
   }
   EXPECT_EQ(results[0].size(), 24u);
 }
