@@ -64,17 +64,17 @@ function(zq_add_gtest name)
     target_link_libraries(${name} PRIVATE zqapi_static)
   endif()
   target_link_libraries(${name} PRIVATE zq_test_support GTest::gmock GTest::gtest_main ${A_LIBS})
-  set(props "")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  # Labels and environment are set by a file ctest reads after the discovered tests: a list given
+  # through gtest_discover_tests' PROPERTIES loses all but its first element.
+  set(test_props "LABELS \"unit;${A_LABELS}\"")
   if(A_ENV)
-    set(props PROPERTIES ENVIRONMENT "${A_ENV}")
+    string(APPEND test_props " ENVIRONMENT \"${A_ENV}\"")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS ${props})
-  # Labels are set by a file ctest reads after the discovered tests: a list given through
-  # gtest_discover_tests' PROPERTIES loses all but its first element.
-  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-  file(WRITE ${labels_file} "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} "
-       "PROPERTIES LABELS \"unit;${A_LABELS}\")\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+  set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${props_file} "if(${name}_TESTS)\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ${test_props})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
   if("threads" IN_LIST A_LABELS)
     set_property(GLOBAL APPEND PROPERTY ZQ_THREAD_TESTS ${name})
   endif()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <openssl/crypto.h>
 
 #include "security/internal.h"
 #include "security/zqencrypt.h"
@@ -23,7 +24,11 @@ using zq::security::InstalledLockingCallback;
 using zq::security::LockCount;
 
 TEST(CryptoLibraryGuard, InstalledAtLoadAndRemovedByCleanup) {
-  EXPECT_GE(LockCount(), 1);
+#if defined(CRYPTO_num_locks)
+  EXPECT_EQ(LockCount(), CRYPTO_num_locks());
+#else
+  EXPECT_EQ(LockCount(), 1);
+#endif
   EXPECT_EQ(InstalledLockingCallback(), &CryptoLockingCallback);
   EXPECT_EQ(InstalledIdCallback(), &CryptoThreadIdCallback);
   EXPECT_EQ(CryptoThreadCleanup(), 1);
