@@ -28,24 +28,20 @@ HeapBytes Adopt(BufItem &item) {
   return bytes;
 }
 
-int32_t EncryptFrame(Generation g, DataEncryptKey *key, const uint8_t *frame, uint32_t length,
-                     uint8_t **out, uint32_t *outLength) {
+// The authenticated cipher of a generation over a whole frame.
+int32_t RunFrame(bool encrypt, Generation g, DataEncryptKey *key, const uint8_t *data,
+                 uint32_t length, uint8_t **out, uint32_t *outLength) {
+  // Direct calls: an indirect one would need the C++ sanitizer runtime in C programs.
   CryptoContext context;
   InitCryptoContext(&context);
-  int32_t status = g == Generation::kDes
-                       ? EncryptData(&context, key, frame, length, out, outLength)
-                       : EncryptDataAes(&context, key, frame, length, out, outLength);
-  ReleaseCryptoContext(&context);
-  return status;
-}
-
-int32_t DecryptFrame(Generation g, DataEncryptKey *key, const uint8_t *data, uint32_t length,
-                     uint8_t **out, uint32_t *outLength) {
-  CryptoContext context;
-  InitCryptoContext(&context);
-  int32_t status = g == Generation::kDes
-                       ? DecryptData(&context, key, data, length, out, outLength)
-                       : DecryptDataAes(&context, key, data, length, out, outLength);
+  int32_t status;
+  if (g == Generation::kDes) {
+    status = encrypt ? EncryptData(&context, key, data, length, out, outLength)
+                     : DecryptData(&context, key, data, length, out, outLength);
+  } else {
+    status = encrypt ? EncryptDataAes(&context, key, data, length, out, outLength)
+                     : DecryptDataAes(&context, key, data, length, out, outLength);
+  }
   ReleaseCryptoContext(&context);
   return status;
 }
@@ -84,7 +80,7 @@ int32_t EncryptBufferSteps(Generation g, DataEncryptKey *key, uint8_t saltFlag, 
   }
   uint8_t *cipher = nullptr;
   uint32_t cipherLength = 0;
-  int32_t status = EncryptFrame(g, key, plain.data, plain.length, &cipher, &cipherLength);
+  int32_t status = RunFrame(true, g, key, plain.data, plain.length, &cipher, &cipherLength);
   if (status != kOk) return status;
   out->data = cipher;
   out->length = cipherLength;
@@ -109,7 +105,7 @@ int32_t DecryptBufferSteps(Generation g, DataEncryptKey *key, uint8_t saltFlag, 
   }
   BufItem decrypted{};
   int32_t status =
-      DecryptFrame(g, key, cipher->data, cipher->length, &decrypted.data, &decrypted.length);
+      RunFrame(false, g, key, cipher->data, cipher->length, &decrypted.data, &decrypted.length);
   HeapBytes frame = Adopt(decrypted);
   if (status != kOk) return status;
   if (saltFlag != 0) {
