@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "security/zqencrypt.h"
+#include "support/alloc_fault.h"
 
 namespace {
 
@@ -113,6 +114,21 @@ TEST(KeyPairs, GeneratingAgainReplacesBothHalves) {
   // The old halves were wiped and released by the call (the leak checker would say otherwise).
   Bytes data = {1, 2, 3};
   EXPECT_EQ(Decrypt(&pair.privateKey, Encrypt(&pair.publicKey, data)), data);
+}
+
+TEST(KeyPairs, AllocationFailuresKeepOrClearTheHalves) {
+  zq::test::ForEachAllocationFailure([] {
+    PPKey publicKey{-1, nullptr, 0}, privateKey{-1, nullptr, 0};
+    int32_t status = GenPPKeyPair(nullptr, 4, &publicKey, &privateKey);
+    if (zq::test::InjectedFailure()) {
+      EXPECT_EQ(status, 300);
+      EXPECT_EQ(publicKey.data, nullptr);
+      EXPECT_EQ(privateKey.data, nullptr);
+    } else {
+      EXPECT_EQ(status, 0);
+    }
+    DestroyPPKeyPair(&publicKey, &privateKey);
+  });
 }
 
 // A key made by OpenSSL directly, exponent 3, 672 bits.

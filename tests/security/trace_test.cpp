@@ -182,6 +182,50 @@ TEST_F(Trace, DumpOfLongDataIsCutIntoLinesOf82) {
   EXPECT_EQ(Body(lines[9]), "X: [" + std::string(80, 'y') + "]");
 }
 
+TEST_F(Trace, EntryLinesNameOperationsAndArguments) {
+  setenv("ZQCRYPTOTRACELEVEL", "256", 1);
+  IsDataEncryptAlgSupported(7);
+  IsNewDataEncryptAlgSupported(1);
+  IsNewDataEncryptAlgSupported(8);
+  InitializeSecurity(0, 1, 0, 4, 0, 2);
+  uint32_t pk = 0, data = 0;
+  GetEncryptAlgDefaults(&pk, &data);
+  uint8_t bytes[4];
+  GenRandomBytes(nullptr, 4, bytes);
+  SelfTestFailed();
+  const std::vector<std::string> expected = {
+      "IsDataEncryptAlgSupported (7) Return:False",
+      "IsNewDataEncryptAlgSupported (1) Return:True",
+      "IsDataEncryptAlgSupported (8) Return:False",
+      "InitializeSecurity(Policy:2 Enc:1 PK:4)",
+      "GetEncryptAlgDefaults(PublicKey=4,DataKey=1)",
+      "GenRandomBytes Return:0",
+      "SelfTestFailed()",
+  };
+  std::vector<std::string> lines = Lines();
+  ASSERT_EQ(lines.size(), 2 + expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Body(lines[2 + i]), expected[i]);
+}
+
+TEST_F(Trace, CheckValueMismatchIsTracedWithBothValues) {
+  setenv("ZQCRYPTOTRACELEVEL", "4", 1);
+  uint8_t keyBytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  DataEncryptKey key{1, keyBytes, 16, {}};
+  const uint8_t plain[20] = {};
+  uint8_t *cipher = nullptr, *out = nullptr;
+  uint32_t cipherLength = 0, outLength = 0;
+  ASSERT_EQ(EncryptData(nullptr, &key, plain, sizeof plain, &cipher, &cipherLength), 0);
+  key.macKey[0] = 1;  // the same cipher text under another MAC key: the values differ
+  EXPECT_EQ(DecryptData(nullptr, &key, cipher, cipherLength, &out, &outLength), 9004);
+  free(cipher);
+  std::string all = Contents();
+  EXPECT_NE(all.find("DecryptData: macVerifierLocal <> macVerifierRemote\n"), std::string::npos);
+  EXPECT_NE(all.find("Local: ["), std::string::npos);
+  EXPECT_NE(all.find("Remote: ["), std::string::npos);
+  EXPECT_NE(all.find("-->DecryptData Failed:(9004)"), std::string::npos);
+  EXPECT_EQ(all.find("DecryptsData vlen"), std::string::npos);  // mask 192 is not wanted
+}
+
 TEST(CryptoLocaltime, SixtyFourBitTimesAndFailure) {
   setenv("TZ", "UTC", 1);
   tzset();
