@@ -140,7 +140,7 @@ TEST(TaggedValues, WrongPasswordsAndBadValues) {
   EXPECT_EQ(EncryptFunctionWithAlg(kText, "pw", &out, 6), 9007);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(EncryptFunctionTagged(kText, "pw", &out, 9), 9007);
-  // Null texts or passwords give no output and status 0, as the specification asks.
+  // Null texts or passwords give no output and status 0.
   EXPECT_EQ(EncryptFunctionWithAlg(nullptr, "pw", &out, 7), 0);
   EXPECT_EQ(DecryptFunctionWithAlg(kText, nullptr, &out, &algorithm), 0);
   EXPECT_EQ(algorithm, 0u);
