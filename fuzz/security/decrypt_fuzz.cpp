@@ -1,0 +1,45 @@
+// The decrypting entries on arbitrary stored values: tag parsing, base64, both cipher
+// generations, unsalting, the length trailer, and private-half texts of key pairs.
+#include <openssl/evp.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "security/zqencrypt.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  std::string text(reinterpret_cast<const char *>(data), size);
+  const std::string input = text.c_str();
+
+  char *out = nullptr;
+  uint32_t algorithm = 0;
+  DecryptFunctionTagged(input.c_str(), "fuzz password", &out, &algorithm);
+  free(out);
+  out = nullptr;
+  DecryptFunctionWithAlg(input.c_str(), "fuzz password", &out, &algorithm);
+  free(out);
+
+  uint8_t keyBytes[24] = {'f', 'u', 'z', 'z', ' ', 'k', 'e', 'y', ' ', 'd', 'a', 't',
+                          'a', ' ', 'o', 'f', ' ', '2', '4', ' ', 'b', 'y', 't', 'e'};
+  BufItem key{24, keyBytes};
+  char field[121] = {};
+  memcpy(field, input.data(), input.size() < 120 ? input.size() : 120);
+  DecryptCharPasswordEx(&key, field);
+
+  // Raw bytes as an authenticated cipher text and as a salted frame.
+  DataEncryptKey des{1, keyBytes, 16, {}};
+  uint8_t *plain = nullptr;
+  uint32_t plainLength = 0;
+  DecryptData(nullptr, &des, data, uint32_t(size), &plain, &plainLength);
+  free(plain);
+  plain = nullptr;
+  UnsaltData(nullptr, data, uint32_t(size), &plain, &plainLength);
+  free(plain);
+
+  // A private-half text as a peer might send it: bounded by its length, not by a NUL.
+  EVP_PKEY *pkey = RsaKeyFromText(reinterpret_cast<const char *>(data), uint32_t(size));
+  EVP_PKEY_free(pkey);
+  return 0;
+}
