@@ -42,6 +42,115 @@ typedef struct ZQStatusEntryV1 {
 } ZQStatusEntryV1;
 /* STATUS-TYPES-END */
 
+/* BASE-TYPES-BEGIN (until the record generator describes them) */
+typedef int ZQTimestamp;
+typedef unsigned int ZQNumericId;
+typedef char ZQCode4[4];
+/* BASE-TYPES-END */
+
+/* Value model */
+#define ZQ_LOC_FILENAME 1u
+#define ZQ_LOC_BUFFER 2u
+
+/* VALUE-TYPES-BEGIN */
+typedef struct ZQByteArray {
+  unsigned int count;
+  unsigned char *bytes;
+} ZQByteArray;
+typedef struct ZQByteList {
+  unsigned int type;
+  ZQByteArray bytes;
+} ZQByteList;
+typedef struct ZQAttachBuffer {
+  unsigned int size;
+  char *data;
+} ZQAttachBuffer;
+typedef struct ZQAttachLocation {
+  unsigned int locationType;
+  union {
+    char *fileName;
+    ZQAttachBuffer buffer;
+  } u;
+} ZQAttachLocation;
+typedef struct ZQAttachment {
+  char *name;
+  unsigned int firstSize;
+  unsigned int secondSize;
+  ZQAttachLocation location;
+} ZQAttachment;
+typedef ZQAttachment ZQAttachmentGuarded;
+typedef ZQAttachment ZQAttachmentGuardedV1;
+typedef ZQAttachLocation ZQAttachLocationGuarded;
+typedef ZQAttachLocation ZQAttachLocationGuardedV1;
+typedef struct ZQCurrencyDetail {
+  char *amount;
+  ZQCode4 code;
+} ZQCurrencyDetail;
+typedef struct ZQCurrencyDetailList {
+  unsigned int count;
+  ZQCurrencyDetail *items;
+} ZQCurrencyDetailList;
+typedef struct ZQCurrencyValue {
+  char *amount;
+  ZQCode4 code;
+  ZQTimestamp timestamp;
+  ZQCurrencyDetailList details;
+} ZQCurrencyValue;
+typedef struct ZQCurrencyValueList {
+  unsigned int count;
+  ZQCurrencyValue *items;
+} ZQCurrencyValueList;
+typedef struct ZQCoordinate {
+  int x;
+  int y;
+} ZQCoordinate;
+typedef struct ZQCoordinateList {
+  unsigned int count;
+  ZQCoordinate *items;
+} ZQCoordinateList;
+typedef struct ZQValue {
+  unsigned int kind;
+  union {
+    int integer;
+    unsigned int unsignedInteger;
+    ZQTimestamp timestamp;
+    double real;
+    char *text;
+    ZQByteList *byteList;
+    ZQAttachment *attachment;
+    ZQCurrencyValue *currency;
+    ZQCoordinateList *coordinates;
+  } u;
+} ZQValue;
+typedef struct ZQValueList {
+  unsigned int count;
+  ZQValue *items;
+} ZQValueList;
+typedef struct ZQValueListList {
+  unsigned int count;
+  ZQValueList *items;
+} ZQValueListList;
+/* VALUE-TYPES-END */
+
+ZQ_EXPORT void FreeValue(ZQValue *value, unsigned char freeStruct);
+ZQ_EXPORT void FreeValueList(ZQValueList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeValueListList(ZQValueListList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeByteList(ZQByteList *record, unsigned char freeStruct);
+ZQ_EXPORT void FreeAttachBuffer(ZQAttachBuffer *buffer, unsigned char freeStruct);
+ZQ_EXPORT void FreeAttachLocation(ZQAttachLocation *location, unsigned char freeStruct);
+ZQ_EXPORT void FreeAttachment(ZQAttachment *record, unsigned char freeStruct);
+ZQ_EXPORT void FreeCurrencyDetail(ZQCurrencyDetail *detail, unsigned char freeStruct);
+ZQ_EXPORT void FreeCurrencyDetailList(ZQCurrencyDetailList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeCurrencyValue(ZQCurrencyValue *value, unsigned char freeStruct);
+ZQ_EXPORT void FreeCurrencyValueList(ZQCurrencyValueList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeCoordinateList(ZQCoordinateList *list, unsigned char freeStruct);
+ZQ_EXPORT int DupValue(ZQValue *destination, const ZQValue *source);
+ZQ_EXPORT int DupValueList(ZQValueList *destination, const ZQValueList *source);
+ZQ_EXPORT int DupCurrencyValue(ZQCurrencyValue *destination, const ZQCurrencyValue *source);
+ZQ_EXPORT int DupCurrencyDetailList(ZQCurrencyDetailList *destination,
+                                    const ZQCurrencyDetailList *source);
+ZQ_EXPORT int DupCurrencyDetail(ZQCurrencyDetail *destination, const ZQCurrencyDetail *source);
+
 /* Adds an entry before the first one of equal or lower severity; returns the severity of the
  * first entry afterwards, 2 without a list, 3 when memory runs out. */
 ZQ_EXPORT int AddStatus(ZQStatusList *list, unsigned int severity, unsigned int number,
