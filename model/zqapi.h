@@ -151,6 +151,65 @@ ZQ_EXPORT int DupCurrencyDetailList(ZQCurrencyDetailList *destination,
                                     const ZQCurrencyDetailList *source);
 ZQ_EXPORT int DupCurrencyDetail(ZQCurrencyDetail *destination, const ZQCurrencyDetail *source);
 
+/* Field-value lists, property lists and display instances */
+/* FIELDVALUE-TYPES-BEGIN */
+typedef struct ZQFieldValue {
+  ZQNumericId fieldId;
+  ZQValue value;
+} ZQFieldValue;
+typedef struct ZQFieldValueList {
+  unsigned int count;
+  ZQFieldValue *items;
+} ZQFieldValueList;
+typedef struct ZQFieldValueListList {
+  unsigned int count;
+  ZQFieldValueList *items;
+} ZQFieldValueListList;
+typedef struct ZQPropertyValue {
+  unsigned int propertyId;
+  ZQValue value;
+} ZQPropertyValue;
+typedef struct ZQPropertyList {
+  unsigned int count;
+  ZQPropertyValue *items;
+} ZQPropertyList;
+typedef struct ZQPropertyListList {
+  unsigned int count;
+  ZQPropertyList *items;
+} ZQPropertyListList;
+typedef struct ZQDisplayInstance {
+  ZQNumericId viewId;
+  ZQPropertyList properties;
+} ZQDisplayInstance;
+typedef struct ZQDisplayInstanceList {
+  ZQPropertyList common;
+  unsigned int count;
+  ZQDisplayInstance *items;
+} ZQDisplayInstanceList;
+typedef struct ZQDisplayInstanceListList {
+  unsigned int count;
+  ZQDisplayInstanceList *items;
+} ZQDisplayInstanceListList;
+/* FIELDVALUE-TYPES-END */
+
+ZQ_EXPORT void FreeFieldValue(ZQFieldValue *pair, unsigned char freeStruct);
+ZQ_EXPORT void FreeFieldValueList(ZQFieldValueList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeFieldValueListList(ZQFieldValueListList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreePropertyValue(ZQPropertyValue *pair, unsigned char freeStruct);
+ZQ_EXPORT void FreePropertyList(ZQPropertyList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreePropertyListList(ZQPropertyListList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeDisplayInstance(ZQDisplayInstance *instance, unsigned char freeStruct);
+ZQ_EXPORT void FreeDisplayInstanceList(ZQDisplayInstanceList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeDisplayInstanceListList(ZQDisplayInstanceListList *list,
+                                           unsigned char freeStruct);
+ZQ_EXPORT int DupFieldValue(ZQFieldValue *destination, const ZQFieldValue *source);
+ZQ_EXPORT int DupFieldValueItem(ZQFieldValue *destination, const ZQFieldValue *source);
+ZQ_EXPORT int DupFieldValueList(ZQFieldValueList *destination, const ZQFieldValueList *source);
+ZQ_EXPORT int DupPropertyList(ZQPropertyList *destination, const ZQPropertyList *source);
+ZQ_EXPORT int DupDisplayInstance(ZQDisplayInstance *destination, const ZQDisplayInstance *source);
+ZQ_EXPORT int DupDisplayInstanceList(ZQDisplayInstanceList *destination,
+                                     const ZQDisplayInstanceList *source);
+
 /* Adds an entry before the first one of equal or lower severity; returns the severity of the
  * first entry afterwards, 2 without a list, 3 when memory runs out. */
 ZQ_EXPORT int AddStatus(ZQStatusList *list, unsigned int severity, unsigned int number,
