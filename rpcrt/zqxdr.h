@@ -56,13 +56,266 @@ bool_t zq_xdr_reference(XDR *xdrs, char **object, u_int size, zq_xdrproc_t proc)
 #ifdef __cplusplus
 }
 
+#include <cstddef>
+#include <cstring>
+
+#include "common/alloc.h"
+
+extern "C" {
+/* Logs "xdr_<what>: out of memory" at level 3 on the stream's context. Kept out of line: it is the
+ * cold path of every primitive. */
+void zq_xdr_out_of_memory(XDR *xdrs, const char *what);
+}
+
 /* Typed forms for C++ codecs: the item routine is inlined instead of called through a pointer.
- * Same contract as the C forms. */
+ * Same contract as the C forms; the C forms are these with a pointer call. */
 namespace zq::xdr {
+
+// The four-byte unit and its padding, as libtirpc's xdr_u_int and xdr_opaque code them. Through
+// x_getlong/x_putlong only: some streams (xdr_sizeof's) fill no other integer slot.
+inline bool_t get_u32(XDR *xdrs, u_int *value) {
+  long l;
+  if (!XDR_GETLONG(xdrs, &l)) return FALSE;
+  *value = static_cast<u_int>(l);
+  return TRUE;
+}
+
+inline bool_t put_u32(XDR *xdrs, u_int value) {
+  long l = static_cast<long>(value);
+  return XDR_PUTLONG(xdrs, &l);
+}
+
+inline constexpr u_int pad_of(u_int length) {
+  return (4 - (length & 3)) & 3;
+}
+
+inline bool_t get_opaque(XDR *xdrs, char *bytes, u_int length) {
+  if (length == 0) return TRUE;
+  if (!XDR_GETBYTES(xdrs, bytes, length)) return FALSE;
+  u_int pad = pad_of(length);
+  if (pad == 0) return TRUE;
+  char crud[4];
+  return XDR_GETBYTES(xdrs, crud, pad);
+}
+
+inline bool_t put_opaque(XDR *xdrs, const char *bytes, u_int length) {
+  if (length == 0) return TRUE;
+  if (!XDR_PUTBYTES(xdrs, bytes, length)) return FALSE;
+  u_int pad = pad_of(length);
+  if (pad == 0) return TRUE;
+  static const char zero[4] = {0, 0, 0, 0};
+  return XDR_PUTBYTES(xdrs, zero, pad);
+}
+
+// A length whose bytes (with padding) cannot be in what is left of a memory stream.
+inline bool exceeds_remaining(XDR *xdrs, u_int length) {
+  return static_cast<unsigned long long>(length) + pad_of(length) > zq_xdr_remaining(xdrs);
+}
+
+inline bool_t string(XDR *xdrs, char **text, u_int max) {
+  switch (xdrs->x_op) {
+    case XDR_ENCODE: {
+      const char *sp = *text;
+      size_t length = sp != nullptr ? std::strlen(sp) : 0;
+      if (length > max) return FALSE;
+      auto n = static_cast<u_int>(length);
+      return put_u32(xdrs, n) && put_opaque(xdrs, sp, n);
+    }
+    case XDR_DECODE: {
+      u_int length;
+      if (!get_u32(xdrs, &length)) return FALSE;
+      if (length > max || exceeds_remaining(xdrs, length)) return FALSE;
+      char *sp = *text;
+      if (sp == nullptr) {
+        sp = static_cast<char *>(zq_malloc(static_cast<size_t>(length) + 1));
+        if (sp == nullptr) {
+          zq_xdr_out_of_memory(xdrs, "string");
+          return FALSE;
+        }
+        *text = sp;
+      }
+      sp[length] = '\0';
+      if (get_opaque(xdrs, sp, length)) return TRUE;
+      sp[0] = '\0';
+      return FALSE;
+    }
+    case XDR_FREE:
+      zq_free(*text);
+      *text = nullptr;
+      return TRUE;
+  }
+  return FALSE;
+}
+
+inline bool_t bytes(XDR *xdrs, char **bytes, u_int *length, u_int max) {
+  switch (xdrs->x_op) {
+    case XDR_ENCODE: {
+      u_int n = *length;
+      if (n > max || (n != 0 && *bytes == nullptr)) return FALSE;
+      return put_u32(xdrs, n) && put_opaque(xdrs, *bytes, n);
+    }
+    case XDR_DECODE: {
+      u_int n;
+      if (!get_u32(xdrs, &n)) return FALSE;
+      if (n > max || exceeds_remaining(xdrs, n)) {
+        *length = 0;
+        return FALSE;
+      }
+      if (n == 0) {
+        *length = 0;
+        return TRUE;
+      }
+      char *bp = *bytes;
+      if (bp == nullptr) {
+        bp = static_cast<char *>(zq_malloc(n));
+        if (bp == nullptr) {
+          *length = 0;
+          zq_xdr_out_of_memory(xdrs, "bytes");
+          return FALSE;
+        }
+        *bytes = bp;
+      }
+      *length = n;
+      return get_opaque(xdrs, bp, n);
+    }
+    case XDR_FREE:
+      zq_free(*bytes);
+      *bytes = nullptr;
+      *length = 0;
+      return TRUE;
+  }
+  return FALSE;
+}
+
+// item(xdrs, char *slot) codes one item of item_size bytes.
+template <class F>
+inline bool_t array_of(XDR *xdrs, char **items, u_int *count, u_int max, size_t item_size,
+                       F &&item) {
+  switch (xdrs->x_op) {
+    case XDR_ENCODE: {
+      u_int c = *count;
+      char *p = *items;
+      if (c > max || (c != 0 && p == nullptr)) return FALSE;
+      if (!put_u32(xdrs, c)) return FALSE;
+      for (u_int i = 0; i < c; ++i, p += item_size) {
+        if (!item(xdrs, p)) return FALSE;
+      }
+      return TRUE;
+    }
+    case XDR_DECODE: {
+      u_int c;
+      if (!get_u32(xdrs, &c)) return FALSE;
+      // Every item takes at least one unit on the wire.
+      if (c > max || c > zq_xdr_remaining(xdrs) / 4) {
+        *count = 0;
+        return FALSE;
+      }
+      if (c == 0) {
+        *count = 0;
+        return TRUE;
+      }
+      char *p = *items;
+      if (p == nullptr) {
+        p = static_cast<char *>(zq_calloc(c, item_size));
+        if (p == nullptr) {
+          *count = 0;
+          zq_xdr_out_of_memory(xdrs, "array");
+          return FALSE;
+        }
+        *items = p;
+      }
+      // Set before the items: a failure part way leaves every allocated item releasable.
+      *count = c;
+      for (u_int i = 0; i < c; ++i, p += item_size) {
+        if (!item(xdrs, p)) return FALSE;
+      }
+      return TRUE;
+    }
+    case XDR_FREE: {
+      char *p = *items;
+      if (p != nullptr) {
+        u_int c = *count;
+        for (u_int i = 0; i < c; ++i) item(xdrs, p + i * item_size);
+        zq_free(p);
+        *items = nullptr;
+      }
+      *count = 0;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// proc(xdrs, char *object) codes the object of size bytes that *object points to.
+template <class F>
+inline bool_t reference_of(XDR *xdrs, char **object, size_t size, F &&proc) {
+  switch (xdrs->x_op) {
+    case XDR_ENCODE:
+      return *object != nullptr && proc(xdrs, *object);
+    case XDR_DECODE:
+      if (*object == nullptr) {
+        char *p = static_cast<char *>(zq_calloc(1, size));
+        if (p == nullptr) {
+          zq_xdr_out_of_memory(xdrs, "reference");
+          return FALSE;
+        }
+        *object = p;
+      }
+      return proc(xdrs, *object);
+    case XDR_FREE:
+      if (*object != nullptr) {
+        proc(xdrs, *object);
+        zq_free(*object);
+        *object = nullptr;
+      }
+      return TRUE;
+  }
+  return FALSE;
+}
+
+// An optional object: a boolean unit (any non-zero value is true, as libtirpc's xdr_bool reads
+// it), then the object when present.
+template <class F>
+inline bool_t pointer_of(XDR *xdrs, char **object, size_t size, F &&proc) {
+  switch (xdrs->x_op) {
+    case XDR_ENCODE:
+      if (!put_u32(xdrs, *object != nullptr ? 1 : 0)) return FALSE;
+      return *object == nullptr || proc(xdrs, *object);
+    case XDR_DECODE: {
+      u_int more;
+      if (!get_u32(xdrs, &more)) return FALSE;
+      if (more == 0) {
+        *object = nullptr;
+        return TRUE;
+      }
+      return reference_of(xdrs, object, size, proc);
+    }
+    case XDR_FREE:
+      return reference_of(xdrs, object, size, proc);
+  }
+  return FALSE;
+}
+
 template <class T, class F>
-bool_t array(XDR *xdrs, T **items, u_int *count, u_int max, F &&item);
+inline bool_t array(XDR *xdrs, T **items, u_int *count, u_int max, F &&item) {
+  return array_of(xdrs, reinterpret_cast<char **>(items), count, max, sizeof(T),
+                  [&item](XDR *x, char *p) -> bool_t { return item(x, reinterpret_cast<T *>(p)); });
+}
+
 template <class T, class F>
-bool_t pointer(XDR *xdrs, T **object, F &&proc);
+inline bool_t pointer(XDR *xdrs, T **object, F &&proc) {
+  return pointer_of(
+      xdrs, reinterpret_cast<char **>(object), sizeof(T),
+      [&proc](XDR *x, char *p) -> bool_t { return proc(x, reinterpret_cast<T *>(p)); });
+}
+
+template <class T, class F>
+inline bool_t reference(XDR *xdrs, T **object, F &&proc) {
+  return reference_of(
+      xdrs, reinterpret_cast<char **>(object), sizeof(T),
+      [&proc](XDR *x, char *p) -> bool_t { return proc(x, reinterpret_cast<T *>(p)); });
+}
+
 }  // namespace zq::xdr
 #endif
 
