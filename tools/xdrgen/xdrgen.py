@@ -59,7 +59,7 @@ class FT:
 
     def __str__(self):
         if self.kind == 'scalar':
-            return self.name
+            return self.name + ('@' + self.coding if self.coding else '')
         if self.kind == 'named':
             return self.name + ('@' + self.coding if self.coding else '')
         if self.kind == 'text':
@@ -100,6 +100,9 @@ def parse_ft(s, loc):
         return FT('ph', name=s[1:])
     if s in SCALARS:
         return FT('scalar', name=s)
+    m = re.match(r'^(u32|i32)@(int|uint)$', s)
+    if m:  # a number declared one way and coded the other (same four bytes)
+        return FT('scalar', name=m.group(1), coding=m.group(2))
     m = re.match(r'^([A-Za-z_][A-Za-z0-9_]*)(?:@(inline))?$', s)
     if m and m.group(1) in SCALARS:
         fail(loc, f"'@inline' codes a fixed slot in place; '{m.group(1)}' is a number")
@@ -134,6 +137,9 @@ class Type:
     raw: bool = False
     # bytes
     guarded: bool = False
+    # list and bytes: the names of the count (length) and item (byte) members
+    m1: str = 'count'
+    m2: str = 'items'
     # list
     elem: Optional[FT] = None
     max: int = NO_MAX
@@ -340,19 +346,23 @@ class Parser:
     def stmt_bytes(self, line, w, loc, file):
         if len(w) < 2:
             fail(loc, "expected 'bytes NAME [guarded] [layout TYPE]'")
-        opts = parse_options(w[2:], loc, {'guarded': False, 'layout': True, 'codec': True})
-        t = Type(w[1], 'bytes', loc, file, guarded='guarded' in opts, layout_of=opts.get('layout'))
+        opts = parse_options(w[2:], loc, {'guarded': False, 'layout': True, 'codec': True,
+                                          'length': True, 'data': True})
+        t = Type(w[1], 'bytes', loc, file, guarded='guarded' in opts, layout_of=opts.get('layout'),
+                 m1=opts.get('length', 'length'), m2=opts.get('data', 'bytes'))
         self.codec_opt(t, opts, loc)
         self.add_type(t)
 
     def stmt_list(self, line, w, loc, file):
         if len(w) < 4 or w[2] != 'of':
             fail(loc, "expected 'list NAME of ELEMENT [max N] [layout TYPE] [codec hand|none]'")
-        opts = parse_options(w[4:], loc, {'max': True, 'layout': True, 'codec': True})
+        opts = parse_options(w[4:], loc, {'max': True, 'layout': True, 'codec': True,
+                                          'count': True, 'items': True})
         elem = parse_ft(w[3], loc)
         if elem.kind in ('carray', 'ph', 'vec'):
             fail(loc, f"'{elem}' cannot be a list element")
-        t = Type(w[1], 'list', loc, file, elem=elem, layout_of=opts.get('layout'))
+        t = Type(w[1], 'list', loc, file, elem=elem, layout_of=opts.get('layout'),
+                 m1=opts.get('count', 'count'), m2=opts.get('items', 'items'))
         if 'max' in opts:
             if not opts['max'].isdigit():
                 fail(loc, 'max needs a number')
@@ -891,9 +901,7 @@ class Model:
             return {f.name for f in t.fields}
         if t.kind == 'union':
             return {t.disc}
-        if t.kind == 'list':
-            return {'count'}
-        return {'length'}
+        return {t.m1}
 
     def check_sizes(self):
         self.pins = []
@@ -1024,6 +1032,8 @@ class Model:
             return SCALARS[a.scalar][0] == SCALARS[b.scalar][0]
         if a.kind == 'fixed':
             return a.size == b.size
+        if (a.m1, a.m2) != (b.m1, b.m2):
+            return False
         if a.kind == 'bytes':
             assume.add((a.name, b.name))
             return True
@@ -1047,7 +1057,7 @@ class Model:
                 return self.prim_of(a) == self.prim_of(b) and self.prim_of(a) is not None
             return False
         if a.kind == 'scalar':
-            return a.name == b.name
+            return self.prim_of(a) == self.prim_of(b)
         if a.kind == 'text':
             return a.max == b.max
         if a.kind == 'named':
@@ -1058,6 +1068,8 @@ class Model:
         return self.ft_same_coding(a.elem, b.elem, assume)
 
     def prim_of(self, ft):
+        if ft.kind == 'scalar' and ft.coding:
+            return 'xdr_int' if ft.coding == 'int' else 'xdr_u_int'
         if ft.kind == 'scalar':
             return SCALARS[ft.name][1]
         t = self.types[ft.name]
@@ -1263,6 +1275,9 @@ class Emitter:
 
     # --- coding expressions: expression over stream x, lvalue lv
     def code_expr(self, ft, lv, x='xdrs'):
+        if ft.kind == 'scalar' and ft.coding:
+            prim, ct = ('xdr_int', 'int') if ft.coding == 'int' else ('xdr_u_int', 'u_int')
+            return f"{prim}({x}, reinterpret_cast<{ct} *>(&{lv}))"
         if ft.kind == 'scalar':
             return f"{SCALARS[ft.name][1]}({x}, &{lv})"
         if ft.kind == 'text':
@@ -1316,12 +1331,12 @@ class Emitter:
         elif t.kind == 'bytes':
             if t.guarded:
                 out.append("  return ZQGuardOpaqueOnHook(xdrs, nullptr) &&")
-                out.append("         zq::xdr::bytes(xdrs, &objp->bytes, &objp->length, ~0u) &&")
+                out.append(f"         zq::xdr::bytes(xdrs, &objp->{t.m2}, &objp->{t.m1}, ~0u) &&")
                 out.append("         ZQGuardOpaqueOffHook(xdrs, nullptr);")
             else:
-                out.append("  return zq::xdr::bytes(xdrs, &objp->bytes, &objp->length, ~0u);")
+                out.append(f"  return zq::xdr::bytes(xdrs, &objp->{t.m2}, &objp->{t.m1}, ~0u);")
         elif t.kind == 'list':
-            out.append(f"  return {self.array_expr(t.elem, '&objp->items', '&objp->count', t.max)};")
+            out.append(f"  return {self.array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}', t.max)};")
         elif t.kind == 'struct':
             for f in t.fields:
                 if f.memonly:
@@ -1377,9 +1392,10 @@ class Emitter:
             t = self.types[ft.name]
             r = self.free_of(t.name)
             if t.prim().kind == 'bytes':
-                out.append(f"{ind}zq_free({lv}.bytes);")
-                out.append(f"{ind}{lv}.bytes = nullptr;")
-                out.append(f"{ind}{lv}.length = 0;")
+                b = t.prim()
+                out.append(f"{ind}zq_free({lv}.{b.m2});")
+                out.append(f"{ind}{lv}.{b.m2} = nullptr;")
+                out.append(f"{ind}{lv}.{b.m1} = 0;")
             elif r:
                 out.append(f"{ind}{r.name}(&{lv}, 0);")
             else:
@@ -1415,9 +1431,9 @@ class Emitter:
     def release_body(self, t):
         out = []
         if t.kind == 'list':
-            self.release_array(t.elem, 'p->items', 'p->count', out, '  ')
+            self.release_array(t.elem, f'p->{t.m2}', f'p->{t.m1}', out, '  ')
         elif t.kind == 'bytes':
-            out += ["  zq_free(p->bytes);", "  p->bytes = nullptr;", "  p->length = 0;"]
+            out += [f"  zq_free(p->{t.m2});", f"  p->{t.m2} = nullptr;", f"  p->{t.m1} = 0;"]
         elif t.kind == 'struct':
             for f in t.fields:
                 self.release_stmts(f.ft, f"p->{f.name}", out, '  ', f"p->{f.name}Count")
@@ -1456,8 +1472,9 @@ class Emitter:
         elif ft.kind == 'named':
             t = self.types[ft.name]
             if t.prim().kind == 'bytes':
-                out.append(f"{ind}if ((rc = zq::gen::DupBytes(&{d}.bytes, &{d}.length, {s}.bytes, "
-                           f"{s}.length)) != 0) goto fail;")
+                b = t.prim()
+                out.append(f"{ind}if ((rc = zq::gen::DupBytes(&{d}.{b.m2}, &{d}.{b.m1}, {s}.{b.m2}, "
+                           f"{s}.{b.m1})) != 0) goto fail;")
                 return
             r = self.dup_of(t.name)
             fn = r.name if r else f"zq::gen::dup_{t.prim().name}"
@@ -1506,15 +1523,15 @@ class Emitter:
         """Body of int f(T *dst, const T *src) for a layout that owns memory."""
         out = ["  int rc = 0;"]
         if t.kind == 'list':
-            out.append("  dst->count = 0;")
-            out.append("  dst->items = nullptr;")
-            self.dup_array(t.elem, 'dst->items', 'dst->count', 'src->items', 'src->count', cap,
+            out.append(f"  dst->{t.m1} = 0;")
+            out.append(f"  dst->{t.m2} = nullptr;")
+            self.dup_array(t.elem, f'dst->{t.m2}', f'dst->{t.m1}', f'src->{t.m2}', f'src->{t.m1}', cap,
                            out, '  ')
         elif t.kind == 'bytes':
-            out.append("  dst->bytes = nullptr;")
-            out.append("  dst->length = 0;")
-            out.append("  if ((rc = zq::gen::DupBytes(&dst->bytes, &dst->length, src->bytes, "
-                       "src->length)) != 0) goto fail;")
+            out.append(f"  dst->{t.m2} = nullptr;")
+            out.append(f"  dst->{t.m1} = 0;")
+            out.append(f"  if ((rc = zq::gen::DupBytes(&dst->{t.m2}, &dst->{t.m1}, src->{t.m2}, "
+                       f"src->{t.m1})) != 0) goto fail;")
         elif t.kind == 'struct':
             out.append("  *dst = *src;")
             owning = [f for f in t.fields if self.m.owns(f.ft)]
@@ -1671,11 +1688,11 @@ class Emitter:
     def struct_def(self, t):
         out = [f"struct {t.name} {{"]
         if t.kind == 'bytes':
-            out += ["  uint32_t length;", "  char *bytes;"]
+            out += [f"  uint32_t {t.m1};", f"  char *{t.m2};"]
         elif t.kind == 'list':
             et = self.ctype(t.elem)
             sep = '' if et.endswith('*') else ' '
-            out += ["  uint32_t count;", f"  {et}{sep}*items;"]
+            out += [f"  uint32_t {t.m1};", f"  {et}{sep}*{t.m2};"]
         elif t.kind == 'struct':
             for f in t.fields:
                 out += ['  ' + d for d in self.decl(f.ft, f.name)]
@@ -1812,7 +1829,7 @@ class Emitter:
             elif t.kind == 'fixed':
                 out.append(f"{ind}f.Slot({lv}, {t.size}u);")
             elif t.kind == 'bytes':
-                out.append(f"{ind}f.Bytes(&{lv}.bytes, &{lv}.length);")
+                out.append(f"{ind}f.Bytes(&{lv}.{t.m2}, &{lv}.{t.m1});")
             else:
                 out.append(f"{ind}fill_{t.name}(&{lv}, f);")
         elif ft.kind == 'ptr':
@@ -1848,9 +1865,9 @@ class Emitter:
         elif t.kind == 'fixed':
             out.append(f"  f.Slot(p, {t.size}u);")
         elif t.kind == 'bytes':
-            out.append("  f.Bytes(&p->bytes, &p->length);")
+            out.append(f"  f.Bytes(&p->{t.m2}, &p->{t.m1});")
         elif t.kind == 'list':
-            self.fill_array(t.elem, 'p->items', 'p->count', out, '  ', t.max)
+            self.fill_array(t.elem, f'p->{t.m2}', f'p->{t.m1}', out, '  ', t.max)
         elif t.kind == 'struct':
             for f in t.fields:
                 if not f.memonly:
