@@ -30,6 +30,212 @@ ZQ_EXPORT u_int Zq_xdr_versioned_string_max(void);
 
 ZQ_END_DECLS
 
+/* Message catalog and status list */
+ZQ_BEGIN_DECLS
+
+/* Fills buffer (256 bytes) with the catalog text of number; always 0. Numbers 0, 8914 and those
+ * above 9999 have no text. */
+ZQ_EXPORT int GetMessageText(unsigned int number, char *buffer);
+ZQ_EXPORT void GetCatalogMessage(unsigned int number, char *buffer);
+/* Makes lookups use one cached catalog handle, opened afresh now. */
+ZQ_EXPORT void ReopenCatalog(void);
+
+/* Severities of status entries, most severe last. */
+#define ZQ_SEVERITY_NOTE 0u
+#define ZQ_SEVERITY_WARNING 1u
+#define ZQ_SEVERITY_ERROR 2u
+#define ZQ_SEVERITY_FATAL 3u
+
+/* Value model */
+#define ZQ_LOC_FILENAME 1u
+#define ZQ_LOC_BUFFER 2u
+
+/* VALUE-TYPES-BEGIN */
+typedef struct ZQByteArray {
+  unsigned int count;
+  unsigned char *bytes;
+} ZQByteArray;
+typedef struct ZQByteList {
+  unsigned int type;
+  ZQByteArray bytes;
+} ZQByteList;
+typedef struct ZQAttachBuffer {
+  unsigned int size;
+  char *data;
+} ZQAttachBuffer;
+typedef struct ZQAttachLocation {
+  unsigned int locationType;
+  union {
+    char *fileName;
+    ZQAttachBuffer buffer;
+  } u;
+} ZQAttachLocation;
+typedef struct ZQAttachment {
+  char *name;
+  unsigned int firstSize;
+  unsigned int secondSize;
+  ZQAttachLocation location;
+} ZQAttachment;
+typedef ZQAttachment ZQAttachmentGuarded;
+typedef ZQAttachment ZQAttachmentGuardedV1;
+typedef ZQAttachLocation ZQAttachLocationGuarded;
+typedef ZQAttachLocation ZQAttachLocationGuardedV1;
+typedef struct ZQCurrencyDetail {
+  char *amount;
+  ZQCode4 code;
+} ZQCurrencyDetail;
+typedef struct ZQCurrencyDetailList {
+  unsigned int count;
+  ZQCurrencyDetail *items;
+} ZQCurrencyDetailList;
+typedef struct ZQCurrencyValue {
+  char *amount;
+  ZQCode4 code;
+  ZQTimestamp timestamp;
+  ZQCurrencyDetailList details;
+} ZQCurrencyValue;
+typedef struct ZQCurrencyValueList {
+  unsigned int count;
+  ZQCurrencyValue *items;
+} ZQCurrencyValueList;
+typedef struct ZQCoordinate {
+  int x;
+  int y;
+} ZQCoordinate;
+typedef struct ZQCoordinateList {
+  unsigned int count;
+  ZQCoordinate *items;
+} ZQCoordinateList;
+typedef struct ZQValue {
+  unsigned int kind;
+  union {
+    int integer;
+    unsigned int unsignedInteger;
+    ZQTimestamp timestamp;
+    double real;
+    char *text;
+    ZQByteList *byteList;
+    ZQAttachment *attachment;
+    ZQCurrencyValue *currency;
+    ZQCoordinateList *coordinates;
+  } u;
+} ZQValue;
+typedef struct ZQValueList {
+  unsigned int count;
+  ZQValue *items;
+} ZQValueList;
+typedef struct ZQValueListList {
+  unsigned int count;
+  ZQValueList *items;
+} ZQValueListList;
+/* VALUE-TYPES-END */
+
+ZQ_EXPORT void FreeValue(ZQValue *value, unsigned char freeStruct);
+ZQ_EXPORT void FreeValueList(ZQValueList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeValueListList(ZQValueListList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeByteList(ZQByteList *record, unsigned char freeStruct);
+ZQ_EXPORT void FreeAttachBuffer(ZQAttachBuffer *buffer, unsigned char freeStruct);
+ZQ_EXPORT void FreeAttachLocation(ZQAttachLocation *location, unsigned char freeStruct);
+ZQ_EXPORT void FreeAttachment(ZQAttachment *record, unsigned char freeStruct);
+ZQ_EXPORT void FreeCurrencyDetail(ZQCurrencyDetail *detail, unsigned char freeStruct);
+ZQ_EXPORT void FreeCurrencyDetailList(ZQCurrencyDetailList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeCurrencyValue(ZQCurrencyValue *value, unsigned char freeStruct);
+ZQ_EXPORT void FreeCurrencyValueList(ZQCurrencyValueList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeCoordinateList(ZQCoordinateList *list, unsigned char freeStruct);
+ZQ_EXPORT int DupValue(ZQValue *destination, const ZQValue *source);
+ZQ_EXPORT int DupValueList(ZQValueList *destination, const ZQValueList *source);
+ZQ_EXPORT int DupCurrencyValue(ZQCurrencyValue *destination, const ZQCurrencyValue *source);
+ZQ_EXPORT int DupCurrencyDetailList(ZQCurrencyDetailList *destination,
+                                    const ZQCurrencyDetailList *source);
+ZQ_EXPORT int DupCurrencyDetail(ZQCurrencyDetail *destination, const ZQCurrencyDetail *source);
+
+/* Field-value lists, property lists and display instances */
+/* FIELDVALUE-TYPES-BEGIN */
+typedef struct ZQFieldValue {
+  ZQNumericId fieldId;
+  ZQValue value;
+} ZQFieldValue;
+typedef struct ZQFieldValueList {
+  unsigned int count;
+  ZQFieldValue *items;
+} ZQFieldValueList;
+typedef struct ZQFieldValueListList {
+  unsigned int count;
+  ZQFieldValueList *items;
+} ZQFieldValueListList;
+typedef struct ZQPropertyValue {
+  unsigned int propertyId;
+  ZQValue value;
+} ZQPropertyValue;
+typedef struct ZQPropertyList {
+  unsigned int count;
+  ZQPropertyValue *items;
+} ZQPropertyList;
+typedef struct ZQPropertyListList {
+  unsigned int count;
+  ZQPropertyList *items;
+} ZQPropertyListList;
+typedef struct ZQDisplayInstance {
+  ZQNumericId viewId;
+  ZQPropertyList properties;
+} ZQDisplayInstance;
+typedef struct ZQDisplayInstanceList {
+  ZQPropertyList common;
+  unsigned int count;
+  ZQDisplayInstance *items;
+} ZQDisplayInstanceList;
+typedef struct ZQDisplayInstanceListList {
+  unsigned int count;
+  ZQDisplayInstanceList *items;
+} ZQDisplayInstanceListList;
+/* FIELDVALUE-TYPES-END */
+
+ZQ_EXPORT void FreeFieldValue(ZQFieldValue *pair, unsigned char freeStruct);
+ZQ_EXPORT void FreeFieldValueList(ZQFieldValueList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeFieldValueListList(ZQFieldValueListList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreePropertyValue(ZQPropertyValue *pair, unsigned char freeStruct);
+ZQ_EXPORT void FreePropertyList(ZQPropertyList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreePropertyListList(ZQPropertyListList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeDisplayInstance(ZQDisplayInstance *instance, unsigned char freeStruct);
+ZQ_EXPORT void FreeDisplayInstanceList(ZQDisplayInstanceList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeDisplayInstanceListList(ZQDisplayInstanceListList *list,
+                                           unsigned char freeStruct);
+ZQ_EXPORT int DupFieldValue(ZQFieldValue *destination, const ZQFieldValue *source);
+ZQ_EXPORT int DupFieldValueItem(ZQFieldValue *destination, const ZQFieldValue *source);
+ZQ_EXPORT int DupFieldValueList(ZQFieldValueList *destination, const ZQFieldValueList *source);
+ZQ_EXPORT int DupPropertyList(ZQPropertyList *destination, const ZQPropertyList *source);
+ZQ_EXPORT int DupDisplayInstance(ZQDisplayInstance *destination, const ZQDisplayInstance *source);
+ZQ_EXPORT int DupDisplayInstanceList(ZQDisplayInstanceList *destination,
+                                     const ZQDisplayInstanceList *source);
+
+/* Adds an entry before the first one of equal or lower severity; returns the severity of the
+ * first entry afterwards, 2 without a list, 3 when memory runs out. */
+ZQ_EXPORT int AddStatus(ZQStatusList *list, unsigned int severity, unsigned int number,
+                        const char *detail);
+ZQ_EXPORT int AddStatusWithNumber(ZQStatusList *list, unsigned int severity, unsigned int number,
+                                  unsigned int value);
+ZQ_EXPORT int AddStatusFormatted(ZQStatusList *list, unsigned int severity, unsigned int number,
+                                 const char *format, ...) __attribute__((format(printf, 4, 5)));
+ZQ_EXPORT int InsertEmptyStatus(ZQStatusList *list, unsigned int severity, unsigned int number);
+/* Moves the entries of host and caller into result, most severe first, the caller's before the
+ * host's among equals. */
+ZQ_EXPORT void MergeStatusLists(ZQStatusList *host, ZQStatusList *caller, ZQStatusList *result);
+ZQ_EXPORT int ReplaceStatusNumber(unsigned int oldNumber, unsigned int newNumber,
+                                  unsigned int newSeverity, int absentResult, ZQStatusList *list);
+ZQ_EXPORT int RemoveStatus(ZQStatusList *list, unsigned int severity, unsigned int number);
+ZQ_EXPORT void RemoveStatusAt(ZQStatusList *list, unsigned int index);
+ZQ_EXPORT void FreeStatusEntry(ZQStatusEntry *entry, unsigned char freeStruct);
+ZQ_EXPORT void FreeStatusList(ZQStatusList *list, unsigned char freeStruct);
+ZQ_EXPORT int DupStatusEntry(ZQStatusEntry *destination, const ZQStatusEntry *source);
+ZQ_EXPORT int DupStatusList(ZQStatusList *destination, const ZQStatusList *source);
+ZQ_EXPORT int DupStatusEntryV1(ZQStatusEntryV1 *destination, const ZQStatusEntryV1 *source);
+/* Resizes *array to count elements; false (array untouched) above 0x0FFFFFFF elements or when
+ * memory runs out. */
+ZQ_EXPORT int GrowArray(void **array, unsigned int elementSize, unsigned int count);
+ZQ_EXPORT int StatusNoOp(unsigned int first, unsigned int second);
+
+ZQ_END_DECLS
+
 /* further types */
 
 #endif
