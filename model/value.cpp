@@ -2,24 +2,14 @@
 #include <cstring>
 
 #include "common/alloc.h"
+#include "model/value_kinds.h"
 #include "model/zqapi.h"
 
 namespace {
 
-constexpr int kNoMemory = 300;
+using zq::model::IsTextKind;
 
-bool IsTextKind(unsigned kind) {
-  switch (kind) {
-    case 4:
-    case 5:
-    case 10:
-    case 42:
-    case 43:
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr int kNoMemory = 300;
 
 template <class T>
 T *NewZeroed() {

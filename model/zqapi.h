@@ -38,6 +38,9 @@ ZQ_EXPORT u_int Zq_xdr_svrclnt_convert(const char *source, char *destination, u_
 ZQ_END_DECLS
 
 /* Message catalog and status list */
+#include <rpc/types.h>
+#include <rpc/xdr.h>
+
 ZQ_BEGIN_DECLS
 
 /* Fills buffer (256 bytes) with the catalog text of number; always 0. Numbers 0, 8914 and those
@@ -214,6 +217,36 @@ ZQ_EXPORT int DupPropertyList(ZQPropertyList *destination, const ZQPropertyList 
 ZQ_EXPORT int DupDisplayInstance(ZQDisplayInstance *destination, const ZQDisplayInstance *source);
 ZQ_EXPORT int DupDisplayInstanceList(ZQDisplayInstanceList *destination,
                                      const ZQDisplayInstanceList *source);
+
+/* XDR codecs of the value model and its lists */
+ZQ_EXPORT bool_t xdr_ZQByteArray(XDR *xdrs, ZQByteArray *object);
+ZQ_EXPORT bool_t xdr_ZQByteList(XDR *xdrs, ZQByteList *object);
+ZQ_EXPORT bool_t xdr_ZQAttachLocation(XDR *xdrs, ZQAttachLocation *object);
+ZQ_EXPORT bool_t xdr_ZQAttachment(XDR *xdrs, ZQAttachment *object);
+ZQ_EXPORT bool_t xdr_ZQGuardedBytes(XDR *xdrs, ZQAttachBuffer *object);
+ZQ_EXPORT bool_t xdr_ZQAttachLocationGuarded(XDR *xdrs, ZQAttachLocationGuarded *object);
+ZQ_EXPORT bool_t xdr_ZQAttachmentGuarded(XDR *xdrs, ZQAttachmentGuarded *object);
+ZQ_EXPORT bool_t xdr_ZQAttachLocationGuardedV1(XDR *xdrs, ZQAttachLocationGuardedV1 *object);
+ZQ_EXPORT bool_t xdr_ZQAttachmentGuardedV1(XDR *xdrs, ZQAttachmentGuardedV1 *object);
+ZQ_EXPORT bool_t xdr_ZQCurrencyDetail(XDR *xdrs, ZQCurrencyDetail *object);
+ZQ_EXPORT bool_t xdr_ZQCurrencyDetailList(XDR *xdrs, ZQCurrencyDetailList *object);
+ZQ_EXPORT bool_t xdr_ZQCurrencyValue(XDR *xdrs, ZQCurrencyValue *object);
+ZQ_EXPORT bool_t xdr_ZQCurrencyValueList(XDR *xdrs, ZQCurrencyValueList *object);
+ZQ_EXPORT bool_t xdr_ZQCoordinate(XDR *xdrs, ZQCoordinate *object);
+ZQ_EXPORT bool_t xdr_ZQCoordinateList(XDR *xdrs, ZQCoordinateList *object);
+ZQ_EXPORT bool_t xdr_ZQValue(XDR *xdrs, ZQValue *object);
+ZQ_EXPORT bool_t xdr_ZQValueList(XDR *xdrs, ZQValueList *object);
+ZQ_EXPORT bool_t xdr_ZQValueListList(XDR *xdrs, ZQValueListList *object);
+ZQ_EXPORT bool_t ZqXdrFieldValue(XDR *xdrs, ZQFieldValue *object);
+ZQ_EXPORT bool_t xdr_ZQFieldValue(XDR *xdrs, ZQFieldValue *object);
+ZQ_EXPORT bool_t xdr_ZQFieldValueList(XDR *xdrs, ZQFieldValueList *object);
+ZQ_EXPORT bool_t xdr_ZQFieldValueListList(XDR *xdrs, ZQFieldValueListList *object);
+ZQ_EXPORT bool_t xdr_ZQPropertyValue(XDR *xdrs, ZQPropertyValue *object);
+ZQ_EXPORT bool_t xdr_ZQPropertyList(XDR *xdrs, ZQPropertyList *object);
+ZQ_EXPORT bool_t xdr_ZQPropertyListList(XDR *xdrs, ZQPropertyListList *object);
+ZQ_EXPORT bool_t xdr_ZQDisplayInstance(XDR *xdrs, ZQDisplayInstance *object);
+ZQ_EXPORT bool_t xdr_ZQDisplayInstanceList(XDR *xdrs, ZQDisplayInstanceList *object);
+ZQ_EXPORT bool_t xdr_ZQDisplayInstanceListList(XDR *xdrs, ZQDisplayInstanceListList *object);
 
 /* Adds an entry before the first one of equal or lower severity; returns the severity of the
  * first entry afterwards, 2 without a list, 3 when memory runs out. */
