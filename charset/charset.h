@@ -2,10 +2,11 @@
 #ifndef ZQ_CHARSET_CHARSET_H
 #define ZQ_CHARSET_CHARSET_H
 
-#include "common/zqexport.h"
+#include "charset/charset_bounds.h"
+#include "charset/charset_builtin.h"
+#include "charset/charset_convert.h"
+#include "charset/charset_names.h"
 
-ZQ_BEGIN_DECLS
-
-ZQ_END_DECLS
+/* finer headers of the other charset services */
 
 #endif

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "charset/charset.h"
+#include "charset/internal.h"
 #include "model/xdrsupport.h"
 #include "model/zqapi.h"
 #include "rpcrt/zqxdr.h"
@@ -52,6 +54,27 @@ int Zq_xdr_api_protocol_vers(void) {
 
 u_int Zq_xdr_versioned_string_max(void) {
   return zq::gen::ProtocolVersion() <= 18 ? 16 : 47;
+}
+
+// The caller owns a destination of 3 x strlen(source) + 1 bytes (ConvertCharset's rule). A
+// conversion that fails reports 0: a text lost on the way is never passed on as converted.
+u_int Zq_xdr_clntsvr_convert(const char *source, char *destination, u_int fromCharset,
+                             u_int toCharset) {
+  if (source == nullptr || destination == nullptr) return 0;
+  if (!IsValidCharsetText(source, nullptr, fromCharset)) return 0;
+  return zq::charset::ConvertCharsetChecked(source, static_cast<int>(fromCharset), destination,
+                                            static_cast<int>(toCharset))
+             ? 1
+             : 0;
+}
+
+u_int Zq_xdr_svrclnt_convert(const char *source, char *destination, u_int fromCharset,
+                             u_int toCharset) {
+  if (source == nullptr || destination == nullptr) return 0;
+  return zq::charset::ConvertCharsetChecked(source, static_cast<int>(fromCharset), destination,
+                                            static_cast<int>(toCharset))
+             ? 1
+             : 0;
 }
 
 }  // extern "C"

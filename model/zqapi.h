@@ -27,6 +27,13 @@ ZQ_EXPORT bool_t ZqXdrLegacyName(XDR *xdrs, char *slot);
  * whole process; the library's own returns 12. */
 ZQ_EXPORT int Zq_xdr_api_protocol_vers(void);
 ZQ_EXPORT u_int Zq_xdr_versioned_string_max(void);
+/* Convert a text between two charsets into a destination of 3 x strlen(source) + 1 bytes; 1 on
+ * success. The first converts only a text that is valid in its source charset (0 otherwise, the
+ * destination untouched). */
+ZQ_EXPORT u_int Zq_xdr_clntsvr_convert(const char *source, char *destination, u_int fromCharset,
+                                       u_int toCharset);
+ZQ_EXPORT u_int Zq_xdr_svrclnt_convert(const char *source, char *destination, u_int fromCharset,
+                                       u_int toCharset);
 
 ZQ_END_DECLS
 

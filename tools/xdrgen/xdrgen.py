@@ -70,6 +70,9 @@ class FT:
             return f'{self.elem}[{self.n}]'
         if self.kind == 'carray':
             return f'{self.elem}[]'
+        if self.kind == 'slot':
+            base = 'opaque' if self.coding == 'raw' else 'char'
+            return f"{base}[{self.n}]" + ('@inline' if self.coding == 'inline' else '')
         return '@' + self.name
 
 
@@ -80,6 +83,14 @@ def parse_ft(s, loc):
     s = s.strip()
     if not s:
         fail(loc, 'missing type')
+    m = re.match(r'^(char|opaque)\[(\d+)\](?:@(inline))?$', s)
+    if m:  # a character slot (terminated on decode) or raw bytes held in the record
+        n = int(m.group(2))
+        if n < 1:
+            fail(loc, 'a slot needs at least one byte')
+        if m.group(3) and m.group(1) == 'opaque':
+            fail(loc, "'@inline' codes a character slot, not raw bytes")
+        return FT('slot', n=n, coding=m.group(3) or ('raw' if m.group(1) == 'opaque' else None))
     if s.endswith('*'):
         inner = parse_ft(s[:-1], loc)
         if inner.kind != 'named' or inner.coding:
@@ -361,7 +372,7 @@ class Parser:
         opts = parse_options(w[4:], loc, {'max': True, 'layout': True, 'codec': True,
                                           'count': True, 'items': True})
         elem = parse_ft(w[3], loc)
-        if elem.kind in ('carray', 'ph', 'vec'):
+        if elem.kind in ('carray', 'ph', 'vec', 'slot'):
             fail(loc, f"'{elem}' cannot be a list element")
         t = Type(w[1], 'list', loc, file, elem=elem, layout_of=opts.get('layout'),
                  m1=opts.get('count', 'count'), m2=opts.get('items', 'items'))
@@ -383,6 +394,19 @@ class Parser:
     def samples_opt(self, t, opts, loc):
         if 'samples' in opts:
             t.samples = parse_values(opts['samples'], loc)
+
+    def stmt_extern(self, line, w, loc, file):
+        if len(w) < 2:
+            fail(loc, "expected 'extern NAME [flat] [free F] [dup D] [header H]'")
+        opts = parse_options(w[2:], loc, {'flat': False, 'free': True, 'dup': True,
+                                          'header': True})
+        t = Type(w[1], 'extern', loc, file, codec='extern')
+        t.flat = 'flat' in opts
+        t.header = opts.get('header', 'model/zqapi.h')
+        for what in ('free', 'dup'):
+            if what in opts:
+                setattr(t, what, Routine(opts[what], what, t.name, loc, hand=True))
+        self.add_type(t)
 
     def stmt_size(self, line, w, loc, file):
         if len(w) != 3 or not w[2].isdigit():
@@ -1018,6 +1042,12 @@ class Model:
     # --- layouts and codings
 
     def ft_same_layout(self, a, b, assume):
+        slot = {a.kind, b.kind} & {'slot'}
+        if slot:
+            size = [x.n if x.kind == 'slot' else
+                    self.types[x.name].size if x.kind == 'named' and
+                    self.types[x.name].kind == 'fixed' else None for x in (a, b)]
+            return size[0] is not None and size[0] == size[1]
         if a.kind != b.kind:
             if {a.kind, b.kind} == {'scalar', 'named'}:
                 return self.ctype_of(a) == self.ctype_of(b)
@@ -1041,7 +1071,7 @@ class Model:
     def same_layout(self, a, b, assume):
         if a is b or (a.name, b.name) in assume:
             return True
-        if a.kind != b.kind:
+        if a.kind != b.kind or a.kind == 'extern':
             return False
         if a.kind == 'scalar':
             return SCALARS[a.scalar][0] == SCALARS[b.scalar][0]
@@ -1075,6 +1105,8 @@ class Model:
             return self.prim_of(a) == self.prim_of(b)
         if a.kind == 'text':
             return a.max == b.max
+        if a.kind == 'slot':
+            return a.n == b.n and a.coding == b.coding
         if a.kind == 'named':
             return a.coding == b.coding and self.same_coding(self.types[a.name],
                                                              self.types[b.name], assume)
@@ -1200,6 +1232,8 @@ class Model:
                 return self.owns(self.types[ft.name], seen)
             return False
         t = ft_or_t.prim()
+        if t.kind == 'extern':
+            return not t.flat
         if t.name in seen:
             return False
         seen.add(t.name)
@@ -1245,6 +1279,39 @@ class Emitter:
         self.files = files  # display path -> (subdir, stem)
         self.emit_dir = emit_dir
         self.outdir = outdir
+        self.helpers = self.helper_set()
+
+    def helper_set(self):
+        """Layouts that need the hidden release_/dup_ helpers: those reached from a generated
+        Free or Dup routine, down to types that have both routines of their own."""
+        need = set()
+
+        def walk(ft):
+            if ft.kind in ('ptr', 'vec', 'carray'):
+                walk(ft.elem)
+            elif ft.kind == 'named':
+                visit(self.types[ft.name], False)
+
+        def visit(t, root):
+            p = t.prim()
+            if p.kind not in ('bytes', 'list', 'struct', 'union') or not self.m.owns(p):
+                return
+            if p.name in need or (not root and p.free and p.dup):
+                return
+            need.add(p.name)
+            if p.kind == 'list':
+                walk(p.elem)
+            elif p.kind == 'struct':
+                for f in p.fields:
+                    walk(f.ft)
+            elif p.kind == 'union':
+                for ft in p.members.values():
+                    walk(ft)
+
+        for r in self.m.p.routines:
+            if not r.hand:
+                visit(self.types[r.type], True)
+        return need
 
     # names of generated files
     def hdr(self, file):
@@ -1274,6 +1341,8 @@ class Emitter:
         fail(None, f'no C type for {ft}')
 
     def decl(self, ft, name):
+        if ft.kind == 'slot':
+            return [f"char {name}[{ft.n}];"]
         if ft.kind == 'vec':
             return [f"{self.ctype(ft.elem)} {name}[{ft.n}];"]
         if ft.kind == 'carray':
@@ -1290,6 +1359,9 @@ class Emitter:
 
     # --- coding expressions: expression over stream x, lvalue lv
     def code_expr(self, ft, lv, x='xdrs'):
+        if ft.kind == 'slot':
+            fn = {'inline': 'InlineSlot', 'raw': 'OpaqueSlot'}.get(ft.coding, 'FixedSlot')
+            return f"zq::gen::{fn}({x}, {lv}, {ft.n}u)"
         if ft.kind == 'scalar' and ft.coding:
             prim, ct = ('xdr_int', 'int') if ft.coding == 'int' else ('xdr_u_int', 'u_int')
             return f"{prim}({x}, reinterpret_cast<{ct} *>(&{lv}))"
@@ -1413,6 +1485,9 @@ class Emitter:
                 out.append(f"{ind}{lv}.{b.m1} = 0;")
             elif r:
                 out.append(f"{ind}{r.name}(&{lv}, 0);")
+            elif t.kind == 'extern':
+                fail(t.loc, f"'{t.name}' is laid out by hand and has no free routine to release it "
+                     "with (extern ... free NAME)")
             else:
                 out.append(f"{ind}zq::gen::release_{t.prim().name}(&{lv});")
         elif ft.kind == 'ptr':
@@ -1492,6 +1567,9 @@ class Emitter:
                            f"{s}.{b.m1})) != 0) goto fail;")
                 return
             r = self.dup_of(t.name)
+            if r is None and t.kind == 'extern':
+                fail(t.loc, f"'{t.name}' is laid out by hand and has no dup routine to copy it "
+                     "with (extern ... dup NAME)")
             fn = r.name if r else f"zq::gen::dup_{t.prim().name}"
             out.append(f"{ind}if ((rc = {fn}(&{d}, &{s})) != 0) goto fail;")
         elif ft.kind == 'ptr':
@@ -1618,7 +1696,7 @@ class Emitter:
         for t in sorted(self.types.values(), key=lambda t: t.order):
             if not self.emitted(t):
                 continue
-            if t.codec != 'none':
+            if t.codec in ('gen', 'hand'):
                 names.append(f"xdr_{t.name}")
         for r in self.m.p.routines:
             if self.emitted(self.types[r.type]):
@@ -1649,6 +1727,8 @@ class Emitter:
         mine = [t for t in sorted(self.types.values(), key=lambda t: t.order)
                 if self.files[t.file][0] == sub]
         for t in mine:
+            if t.kind == 'extern':
+                continue
             if t.kind == 'scalar':
                 out.append(f"typedef {SCALARS[t.scalar][0]} {t.name};")
             elif t.kind == 'fixed':
@@ -1656,7 +1736,7 @@ class Emitter:
             elif t.primary is None:
                 out.append(f"typedef struct {t.name} {t.name};")
         for t in mine:
-            if t.primary is not None and t.kind not in ('scalar', 'fixed'):
+            if t.primary is not None and t.kind not in ('scalar', 'fixed', 'extern'):
                 out.append(f"typedef {t.primary.name} {t.name};")
         out += ['', '#endif', '']
         self.write(self.forward(sub), '\n'.join(out))
@@ -1669,10 +1749,13 @@ class Emitter:
                '#include "common/zqexport.h"', f'#include "{self.forward(sub)}"']
         inc = set()
         for t in types:
+            for r in self.m.refs(t):
+                if self.types[r].kind == 'extern':
+                    inc.add(self.types[r].header)
             if t.primary is None:
                 for r in self.m.value_refs(t):
                     rt = self.types[r].prim()
-                    if rt.file != file and rt.kind not in ('scalar', 'fixed'):
+                    if rt.file != file and rt.kind not in ('scalar', 'fixed', 'extern'):
                         inc.add(self.hdr(rt.file))
             elif t.primary.file != file:
                 inc.add(self.hdr(t.primary.file))
@@ -1683,7 +1766,7 @@ class Emitter:
                             t.kind in ('bytes', 'list', 'struct', 'union')]):
             out += self.struct_def(t)
         for t in types:
-            if t.codec != 'none':
+            if t.codec in ('gen', 'hand'):
                 out.append(f"ZQ_EXPORT {self.codec_proto(t)};")
         for r in self.m.p.routines:
             t = self.types[r.type]
@@ -1727,8 +1810,7 @@ class Emitter:
         out = [HEADER_NOTE.format(src=file), f"#ifndef {guard}", f"#define {guard}", '',
                f'#include "{self.hdr(file)}"', '', 'namespace zq::gen {', '']
         for t in self.file_types(file):
-            if t.primary is None and t.kind in ('bytes', 'list', 'struct', 'union') and \
-                    self.m.owns(t):
+            if t.primary is None and t.name in self.helpers:
                 out.append(f"void release_{t.name}({t.name} *p);")
                 out.append(f"int dup_{t.name}({t.name} *dst, const {t.name} *src);")
         for t in self.file_types(file):
@@ -1775,8 +1857,7 @@ class Emitter:
         out.append('namespace zq::gen {')
         out.append('')
         for t in types:
-            if t.primary is None and t.kind in ('bytes', 'list', 'struct', 'union') and \
-                    self.m.owns(t):
+            if t.primary is None and t.name in self.helpers:
                 out.append(f"void release_{t.name}({t.name} *p) {{")
                 out += self.release_body(t)
                 out += ['}', '']
@@ -1832,7 +1913,11 @@ class Emitter:
     # --- registry of codecs with sample fillers (tests, fuzzing, benchmarks)
 
     def fill_stmts(self, ft, lv, out, ind, count_lv=None):
-        if ft.kind == 'scalar':
+        if ft.kind == 'slot':
+            out.append(f"{ind}f.Slot({lv}, {ft.n}u);")
+        elif ft.kind == 'named' and self.types[ft.name].kind == 'extern':
+            pass  # laid out by hand: left zero
+        elif ft.kind == 'scalar':
             out.append(f"{ind}f.Number(&{lv});")
         elif ft.kind == 'text':
             mx = 16 if ft.max == 'versioned' else 24 if ft.max is None else min(ft.max, 24)
@@ -1913,14 +1998,14 @@ class Emitter:
 
     def emit_registry(self, sub):
         types = [t for t in sorted(self.types.values(), key=lambda t: t.order)
-                 if self.files[t.file][0] == sub and t.codec != 'none']
-        files = sorted({t.file for t in self.types.values() if t.codec != 'none'})
+                 if self.files[t.file][0] == sub and t.codec in ('gen', 'hand')]
+        files = sorted({t.file for t in self.types.values() if t.codec in ('gen', 'hand')})
         out = [HEADER_NOTE.format(src='the descriptions of ' + sub + '/'),
                '#include <cstring>', '', '#include "model/xdrregistry.h"', '#include "rpcrt/zqxdr.h"']
         for f in files:
             out.append(f'#include "{self.impl(f)}"')
         out += ['', 'namespace zq::gen {', 'namespace {', '']
-        allt = [t for t in sorted(self.types.values(), key=lambda t: t.order) if t.codec != 'none']
+        allt = [t for t in sorted(self.types.values(), key=lambda t: t.order) if t.codec in ('gen', 'hand')]
         for t in allt:
             out.append(f"[[maybe_unused]] void fill_{t.name}({self.objtype(t)} *p, Filler &f);")
         out.append('')

@@ -1,0 +1,239 @@
+// ConvertCharset, the one entry for conversions between charset numbers, and the length and sum
+// services on it.
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "charset/internal.h"
+#include "common/alloc.h"
+
+namespace zq::charset {
+namespace {
+
+constexpr size_t kChunk = 4096;
+
+struct ConverterCloser {
+  void operator()(UConverter *c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter Open(const char *name) {
+  UErrorCode err = U_ZERO_ERROR;
+  UConverter *c = ucnv_open(name, &err);
+  return Converter(U_SUCCESS(err) ? c : nullptr);
+}
+
+bool Fail(char *dst) {
+  dst[0] = '\0';
+  return false;
+}
+
+// One ICU conversion into capacity bytes (terminator included); converters are opened and
+// closed per call.
+bool IcuConvert(const char *src, int from, char *dst, size_t capacity, int to) {
+  const char *fromName = CharsetDescriptorOf(from)->converterName;
+  const char *toName = CharsetDescriptorOf(to)->converterName;
+  if (fromName == nullptr || toName == nullptr || capacity == 0) return Fail(dst);
+  Converter source = Open(fromName), target = Open(toName);
+  if (!source || !target) return Fail(dst);
+  char *t = dst;
+  const char *s = src;
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_convertEx(target.get(), source.get(), &t, dst + capacity - 1, &s, src + std::strlen(src),
+                 nullptr, nullptr, nullptr, nullptr, true, true, &err);
+  if (U_FAILURE(err)) return Fail(dst);
+  *t = '\0';
+  return true;
+}
+
+bool Convert(const char *src, int from, char *dst, size_t capacity, int to);
+
+// UTF-8 <-> EUC-JP goes through Shift_JIS in chunks of whole characters, so two fixed buffers
+// serve whatever the text's length.
+bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity, int to) {
+  char chunk[kChunk], work[kChunk];
+  const CharsetDescriptor &d = *CharsetDescriptorOf(from);
+  char *out = dst;
+  const char *rest = src;
+  while (*rest != '\0') {
+    const char *piece = rest;
+    size_t len;
+    if (BoundedLength(rest, kChunk) == kChunk) {
+      CharScan(&d, rest, kChunk - 1, kUnlimited, &len, nullptr);
+      // A byte that starts no character goes alone, for the converter to substitute, rather
+      // than end the conversion and drop the text after it.
+      if (len == 0) len = 1;
+      std::memcpy(chunk, rest, len);
+      chunk[len] = '\0';
+      piece = chunk;
+    } else {
+      len = std::strlen(rest);
+    }
+    const size_t room = capacity - size_t(out - dst);
+    if (!Convert(piece, from, work, kChunk, 5) || !Convert(work, 5, out, room, to)) {
+      return Fail(dst);
+    }
+    out += std::strlen(out);
+    rest += len;
+  }
+  *out = '\0';
+  return true;
+}
+
+bool Convert(const char *src, int from, char *dst, size_t capacity, int to) {
+  if (from == to) {
+    const size_t n = std::strlen(src);
+    if (n + 1 > capacity) return Fail(dst);
+    std::memcpy(dst, src, n + 1);
+    return true;
+  }
+  if (!HasDescriptor(from) || !HasDescriptor(to)) return Fail(dst);
+  const uint8_t ff = CharsetDescriptorOf(from)->family, tf = CharsetDescriptorOf(to)->family;
+  if ((ff | tf) & ZQ_CSF_NOT_BYTES) return Fail(dst);
+  if ((from == ZQ_CHARSET_UTF8 && to == 4) || (from == 4 && to == ZQ_CHARSET_UTF8)) {
+    return ViaShiftJis(src, from, dst, capacity, to);
+  }
+  if ((ff | tf) & ZQ_CSF_ICU) return IcuConvert(src, from, dst, capacity, to);
+  // The built-in converters write at most 2n + 1 bytes, JIS excepted, which is cut to fit.
+  const size_t need = 2 * std::strlen(src) + 1;
+  bool complete = true;
+  switch (from * 100 + to) {
+    case 305:
+      ConvertJisToSjis(src, dst);
+      break;
+    case 304:
+      ConvertJisToEuc(src, dst);
+      break;
+    case 405:
+      ConvertEucToSjis(src, dst);
+      break;
+    case 403:
+      EucToJis(src, dst, capacity, &complete);
+      break;
+    case 504:
+      if (need > capacity) return Fail(dst);
+      ConvertSjisToEuc(src, dst);
+      break;
+    case 503:
+      SjisToJis(src, dst, capacity, &complete);
+      break;
+    case 910:
+      if (need > capacity) return Fail(dst);
+      ConvertBig5ToEucTw(src, dst);
+      break;
+    case 1009:
+      ConvertEucTwToBig5(src, dst);
+      break;
+    default: {  // conversion is narrow: every other pair is copied
+      const size_t n = std::strlen(src);
+      if (n + 1 > capacity) return Fail(dst);
+      std::memcpy(dst, src, n + 1);
+    }
+  }
+  return complete;
+}
+
+}  // namespace
+
+bool ConvertCharsetChecked(const char *source, int from, char *destination, int to) {
+  if (destination == nullptr) return false;
+  if (source == nullptr) return Fail(destination);
+  return Convert(source, from, destination, 3 * std::strlen(source) + 1, to);
+}
+
+}  // namespace zq::charset
+
+using namespace zq::charset;
+
+extern "C" {
+
+char *ConvertCharset(const char *source, int fromNumber, char *destination, int toNumber) {
+  ConvertCharsetChecked(source, fromNumber, destination, toNumber);
+  return destination;
+}
+
+char *ConvertCharsetByName(const char *source, const char *fromName, char *destination,
+                           const char *toName) {
+  if (fromName == nullptr || toName == nullptr) return nullptr;
+  return ConvertCharset(source, CharsetNumberFromName(fromName), destination,
+                        CharsetNumberFromName(toName));
+}
+
+int ConvertFromCurrent(char *destination, const char *source, int toNumber) {
+  if (destination == nullptr || source == nullptr) return 0;
+  ConvertCharset(source, GetCurrentCharset(), destination, toNumber);
+  return 1;
+}
+
+namespace {
+char *JapaneseSwap(const char *source, char *destination, int from, int to) {
+  if (source == nullptr || destination == nullptr) return nullptr;
+  const int current = GetCurrentCharset();
+  if (current != 4 && current != 5) return std::strcpy(destination, source);
+  return ConvertCharset(source, from, destination, to);
+}
+}  // namespace
+
+char *ConvertEucJpToShiftJis(const char *source, char *destination) {
+  return JapaneseSwap(source, destination, 4, 5);
+}
+
+char *ConvertShiftJisToEucJp(const char *source, char *destination) {
+  return JapaneseSwap(source, destination, 5, 4);
+}
+
+int ConvertedLength(int fromNumber, int toNumber, const char *text) {
+  if (text == nullptr) return 0;
+  const size_t n = std::strlen(text);
+  std::unique_ptr<char, decltype(&zq_free)> work(static_cast<char *>(zq_malloc(3 * n + 3)),
+                                                 zq_free);
+  if (!work) return -1;
+  return int(std::strlen(ConvertCharset(text, fromNumber, work.get(), toNumber)));
+}
+
+int CharsetStorageLength(const char *text) {
+  if (text == nullptr) return 0;
+  const int len = int(std::strlen(text));
+  return GetCurrentCharset() == 5 ? std::max(len, SjisToEucLength(text)) : len;
+}
+
+namespace {
+int LengthIn(int to, const char *text, bool storage) {
+  if (text == nullptr) return 0;
+  const int current = GetCurrentCharset();
+  if (current != ZQ_CHARSET_UTF8 && to != ZQ_CHARSET_UTF8) {
+    return storage ? CharsetStorageLength(text) : int(std::strlen(text));
+  }
+  if (to == current) return int(std::strlen(text));
+  return ConvertedLength(current, to == 5 ? 4 : to, text);
+}
+}  // namespace
+
+int LengthInCharset(int toNumber, const char *text) {
+  return LengthIn(toNumber, text, true);
+}
+int ByteLengthInCharset(int toNumber, const char *text) {
+  return LengthIn(toNumber, text, false);
+}
+
+int CharsetTextByteSum(const char *text) {
+  if (text == nullptr || *text == '\0') return 0;
+  uint32_t sum = 0;
+  auto add = [&sum](const char *bytes) {
+    for (const char *p = bytes; *p != '\0'; ++p) sum += static_cast<unsigned char>(*p);
+  };
+  if (IsMultibyteCharset()) {
+    const size_t n = std::strlen(text);
+    std::unique_ptr<char, decltype(&zq_free)> work(static_cast<char *>(zq_calloc(3 * n + 1, 1)),
+                                                   zq_free);
+    if (!work) return -1;
+    add(ConvertCharset(text, ProcessCharsetNumber(), work.get(), 4));
+  } else {
+    add(text);
+  }
+  return static_cast<int>(sum);
+}
+
+}  // extern "C"

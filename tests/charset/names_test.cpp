@@ -1,0 +1,251 @@
+// Charset numbers, names, the vocabularies between them and the descriptor queries.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "charset/charset.h"
+
+namespace {
+
+std::string Name(uint32_t n) {
+  char buf[16] = "garbage";
+  CharsetNameFromNumber(n, buf);
+  return buf;
+}
+
+TEST(CharsetNames, ParseTable) {
+  const struct {
+    const char *text;
+    int number;
+  } cases[] = {
+      {"ISO-8859-15", 0},  {"8859-10", 22},
+      {"ISO-2022-JP", 1},  {"EUC-CN", 4},
+      {"eucKR", 4},        {"EUC-KR", 13},
+      {"GBK", 7},          {"utf8", 65},
+      {"UTF-16LE", 64},    {"", -1},
+      {"xq", -1},          {"ISO-8859-11", 31},
+      {"Western", 0},      {"EUC_TW", 10},
+      {"euc_zh", 8},       {"sjis", 5},
+      {"JIS", 3},          {"big5", 9},
+      {"KSC_5601_87", 11}, {"KSC_5601_92", 12},
+      {"cp1251", 24},      {"windows-874", 40},
+      {"ISO_8859_5", 17},  {"8859_9", 21},
+      {"de_DE", 1},        {"ru_RU.KOI8-R", 17},
+      {"zh_TW", 10},       {"de_DE.UTF-8", 65},
+  };
+  for (const auto &c : cases) EXPECT_EQ(ParseCharsetName(c.text), c.number) << c.text;
+  EXPECT_EQ(ParseCharsetName(nullptr), -1);
+  EXPECT_EQ(CharsetNumberFromName(""), 0);
+  EXPECT_EQ(CharsetNumberFromName("xq"), 0);
+  EXPECT_EQ(CharsetNumberFromName(nullptr), 0);
+  EXPECT_EQ(CharsetNumberFromName("EUC"), 4);
+  EXPECT_EQ(CharsetNumberFromName("SJIS"), 5);
+  EXPECT_EQ(CharsetNumberFromName("UTF-8"), 65);
+}
+
+TEST(CharsetNames, NamesParseBack) {
+  for (uint32_t n = 0; n <= 66; ++n) {
+    const std::string name = Name(n);
+    if (name.empty()) continue;
+    EXPECT_LE(name.size(), 12u);
+    EXPECT_EQ(ParseCharsetName(name.c_str()), n == 11 ? 13 : int(n)) << name;
+  }
+  for (uint32_t n : {1u, 2u, 6u, 33u, 66u, 0xFFFFFFFFu}) EXPECT_EQ(Name(n), "") << n;
+  EXPECT_EQ(Name(11), "EUC-KR");
+  EXPECT_EQ(Name(31), "ISO-8859-11");
+  CharsetNameFromNumber(0, nullptr);  // does nothing
+}
+
+TEST(CharsetNames, XmlAndWindowsNames) {
+  char buf[32];
+  const struct {
+    int number;
+    const char *xml;
+  } xml[] = {{0, "windows-1252"}, {1, "iso-8859-1"}, {11, "euc-kr"},     {12, ""},
+             {41, "iso-2022-cn"}, {65, "utf-8"},     {2, "iso-8859-15"}, {-1, ""}};
+  for (const auto &c : xml) {
+    CharsetNumberToXmlName(buf, c.number);
+    EXPECT_STREQ(buf, c.xml) << c.number;
+  }
+  const struct {
+    const char *in, *out;
+  } win[] = {{"iso-8859-1", "windows-1252"}, {"iso-8859-15", "windows-1252"},
+             {"iso-8859-2", "windows-1250"}, {"iso-8859-11", "windows-874"},
+             {"iso-8859-3", "iso-8859-3"},   {"iso-8859-10", "iso-8859-10"},
+             {"ISO-8859-2", "ISO-8859-2"},   {"utf-8", "utf-8"}};
+  for (const auto &c : win) {
+    char name[13];
+    std::strcpy(name, c.in);
+    WindowsCharsetForIso(name);
+    EXPECT_STREQ(name, c.out) << c.in;
+  }
+  EXPECT_EQ(CodePageToCharsetNumber(932), 5);
+  EXPECT_EQ(CodePageToCharsetNumber(1252), 0);
+  EXPECT_EQ(CodePageToCharsetNumber(1258), 30);
+  EXPECT_EQ(CodePageToCharsetNumber(437), 0);
+}
+
+TEST(CharsetNames, Utf8NamesAndFindNoCase) {
+  EXPECT_TRUE(IsUtf8CharsetName("en_US.utf8"));
+  EXPECT_TRUE(IsUtf8CharsetName("text/plain;charset=utf-8"));
+  EXPECT_TRUE(IsUtf8CharsetName("UTF_8"));
+  EXPECT_FALSE(IsUtf8CharsetName("en_US.ISO-8859-1"));
+  EXPECT_FALSE(IsUtf8CharsetName("utf-8.latin1"));  // only the part after the first "."
+  const char *h = "abcDEF";
+  EXPECT_EQ(FindNoCase(h, "cde"), h + 2);
+  EXPECT_EQ(FindNoCase(h, "x"), nullptr);
+  EXPECT_EQ(FindNoCase(h, ""), h);
+  EXPECT_EQ(FindNoCase(nullptr, "a"), nullptr);
+}
+
+TEST(CharsetNames, LocaleTables) {
+  const struct {
+    const char *locale;
+    int number, language;
+    const char *alias;
+  } cases[] = {
+      {"de_DE", 1, 2, "WESTERN"},
+      {"pl_PL", 14, 0, "8859_2"},
+      {"ru_RU", 17, 0, "8859_5"},
+      {"ar_EG", 18, 0, "8859_6"},
+      {"el_GR", 19, 0, "8859_7"},
+      {"iw_IL", 20, 0, "8859_8"},
+      {"tr_TR", 21, 0, "8859_9"},
+      {"th_TH", 31, 0, "8859_11"},
+      {"lt_LT", 16, 0, "8859_4"},
+      {"ja_JP", 4, 15, "EUC"},
+      {"ko_KR", 13, 16, "EUC_K"},
+      {"zh_TW.Big5", 9, 14, "BIG5"},
+      {"zh_CN.GB2312", 7, 13, "GB2312"},
+      {"zh_TW", 10, 14, "EUC_H"},
+      {"zh.GBK", 8, 13, "EUC_C"},
+      {"zh_SG", 7, 13, "GB2312"},
+      {"fr_CH.ISO8859-1", 1, 2, "WESTERN"},
+      {"nn_NO", -1, 10, "WESTERN"},
+      {"xx", -1, 0, "WESTERN"},
+      {"en_US.UTF-8", 1, 3, "UTF-8"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(LocaleToCharsetNumber(c.locale), c.number) << c.locale;
+    EXPECT_EQ(LocaleToLanguageIndex(c.locale), c.language) << c.locale;
+    char alias[8];
+    LocaleToCharsetAlias(c.locale, alias);
+    EXPECT_STREQ(alias, c.alias) << c.locale;
+    EXPECT_NE(ParseCharsetName(alias), -1) << alias;
+  }
+  EXPECT_EQ(LocaleToCharsetNumberOrDefault("xx"), 0);
+}
+
+TEST(CharsetNames, CodePageNames) {
+  const struct {
+    const char *locale, *out, *result;
+  } cases[] = {
+      {"pl_PL.ISO8859-2@euro", "pl_PL.cp1250@euro", "cp1250@euro"},
+      {"de_DE.ISO8859-10", "de_DE.cp1252", "cp1252"},
+      {"lt_LT.ISO8859-13", "lt_LT.cp1257", "cp1257"},
+      {"ru_RU.ISO8859-5", "ru_RU.cp1251", "cp1251"},
+      {"en_US.UTF-8", "en_US.UTF-8", "UTF-8"},
+  };
+  for (const auto &c : cases) {
+    char dst[64];
+    const char *r = LocaleToCodePageName(c.locale, dst, sizeof dst);
+    ASSERT_NE(r, nullptr) << c.locale;
+    EXPECT_STREQ(dst, c.out);
+    EXPECT_STREQ(r, c.result);
+  }
+  SetCurrentCharset(0);
+  char dst[32];
+  EXPECT_EQ(LocaleToCodePageName("C", dst, sizeof dst), dst);
+  EXPECT_STREQ(dst, "C.cp1252");
+  char tiny[8];
+  EXPECT_EQ(LocaleToCodePageName("pl_PL.ISO8859-2", tiny, sizeof tiny), nullptr);
+  const std::string longName = "xx." + std::string(200, 'a');
+  EXPECT_EQ(LocaleToCodePageName(longName.c_str(), dst, sizeof dst), nullptr);
+}
+
+TEST(CharsetNames, MailVocabulary) {
+  const struct {
+    const char *name;
+    int number;
+  } mime[] = {{"US-ASCII", 0},        {"iso-2022-jp", 3},
+              {"ISO-2022-CN-EXT", 7}, {"iso-2022-cn-bg5", 9},
+              {"iso-2022-kr", 12},    {"cp-1257", 29},
+              {"iso-8859-10", 22},    {"utf-8", 65},
+              {"koi8-r", 0},          {"", 0}};
+  for (const auto &c : mime) EXPECT_EQ(MimeNameToCharsetNumber(c.name), c.number) << c.name;
+  EXPECT_STREQ(CharsetNumberToMimeName(0), "iso-8859-1");
+  EXPECT_STREQ(CharsetNumberToMimeName(9), "iso-2022-cn");
+  EXPECT_STREQ(CharsetNumberToMimeName(12), "iso-2022-kr");
+  EXPECT_STREQ(CharsetNumberToMimeName(25), "cp-1253");
+  EXPECT_STREQ(CharsetNumberToMimeName(22), "iso-8859-10");
+  EXPECT_STREQ(CharsetNumberToMimeName(5), "iso-8859-1");
+  EXPECT_EQ(MailCharsetNumber(5), 3);
+  EXPECT_EQ(MailCharsetNumber(23), 14);
+  EXPECT_EQ(MailCharsetNumber(24), 17);
+  EXPECT_EQ(MailCharsetNumber(40), 40);
+  EXPECT_EQ(MailCharsetNumber(64), 0);
+  EXPECT_EQ(MailCharsetNumber(-3), 0);
+  EXPECT_EQ(PickCommonCharset(5, 4), 4);
+  EXPECT_EQ(PickCommonCharset(7, 8), 7);
+  EXPECT_EQ(PickCommonCharset(0, 5), 0);
+  EXPECT_EQ(PickCommonCharset(13, 11), 11);
+  EXPECT_EQ(PickCommonCharset(24, 17), 17);
+}
+
+TEST(CharsetDescriptors, Queries) {
+  EXPECT_EQ(RemapProcessCharset(14), 23);
+  EXPECT_EQ(RemapProcessCharset(2), 0);
+  EXPECT_EQ(RemapProcessCharset(33), 29);
+  EXPECT_EQ(RemapProcessCharset(35), 35);
+  EXPECT_EQ(RemapProcessCharset(-1), -1);
+  EXPECT_EQ(CharsetMaxBytesOf(65), 18);
+  EXPECT_EQ(CharsetMaxBytesOf(10), 4);
+  EXPECT_EQ(CharsetMaxBytesOf(3), 0);
+  EXPECT_EQ(CharsetMaxBytesOf(99), 1);
+  EXPECT_EQ(CharsetMaxBytesOf(-5), 1);
+  EXPECT_TRUE(IsLeadByteIn(0x81, 5));
+  EXPECT_TRUE(IsLeadByteIn(0x181, 5));  // low 8 bits
+  EXPECT_FALSE(IsLeadByteIn(0xA1, 5));
+  EXPECT_FALSE(IsLeadByteIn(0xA1, 8));  // EUC-CN marks no lead bytes
+  EXPECT_TRUE(CharsetsShareFamily(4, 5));
+  EXPECT_FALSE(CharsetsShareFamily(4, 9));
+  EXPECT_FALSE(CharsetsShareFamily(4, 66));
+  EXPECT_FALSE(CharsetsShareFamily(-1, 4));
+  EXPECT_TRUE(CanConvertCharsets(65, 23));
+  EXPECT_TRUE(CanConvertCharsets(9, 10));
+  EXPECT_FALSE(CanConvertCharsets(4, 9));
+  EXPECT_FALSE(CanConvertCharsets(64, 65));
+  EXPECT_FALSE(CanConvertCharsets(65, -1));
+  EXPECT_EQ(CharsetWidthClass(4), 3);
+  EXPECT_EQ(CharsetWidthClass(65), 4);
+  EXPECT_EQ(CharsetWidthClass(64), 2);
+  EXPECT_EQ(CharsetWidthClass(12), 1);
+  EXPECT_EQ(CharsetWidthClass(-7), 1);
+  EXPECT_EQ(CharLengthIn("\x88\x9f", 2, 5), 2);
+  EXPECT_EQ(CharLengthIn("\xe3\x81\x82", 18, 65), 3);
+}
+
+// A byte that can be the trail of a character never claims to stand alone, so that byte searches
+// do not match inside characters; and class tables agree with the length functions on lead bytes.
+TEST(CharsetDescriptors, ClassTablesAgreeWithLengthFunctions) {
+  for (int number : {4, 5, 7, 9, 10, 11, 12, 13}) {
+    const CharsetDescriptor *d = CharsetDescriptorOf(number);
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+      const char one[2] = {char(lead), 0};
+      const int len = d->lengthFn(one, 1);
+      if (d->charClass[lead] & ZQ_CSC_LEAD) {
+        EXPECT_GE(len, 2) << number << " " << lead;
+      }
+      if (len < 2) continue;
+      for (int trail = 1; trail < 0x80; ++trail) {
+        const char two[3] = {char(lead), char(trail), 0};
+        if (d->lengthFn(two, 2) == 2) {
+          EXPECT_FALSE(d->charClass[trail] & ZQ_CSC_ALONE) << number << " trail " << trail;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The process charset state: each case runs in its own process with a locale of the build tree.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "charset/charset.h"
+#include "charset/internal.h"
+
+namespace {
+
+void UseLocale(const char *name) {
+  ASSERT_NE(std::getenv("LOCPATH"), nullptr);
+  setenv("LC_ALL", name, 1);
+}
+
+TEST(ProcessCharset, EucJpLocale) {
+  UseLocale("ja_JP.eucJP");
+  EXPECT_EQ(GetCurrentCharset(), 4);
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "ja_JP.eucJP");
+  EXPECT_TRUE(IsMultibyteCharset());
+  EXPECT_TRUE(IsJapaneseCharset());
+  EXPECT_EQ(CharsetMaxBytes(), 3);
+  EXPECT_EQ(LocaleCharsetNumber(), 4);
+  EXPECT_EQ(LanguageIndex(), 15);
+  EXPECT_NE(zq::charset::ProcessCollator(), nullptr);
+  EXPECT_EQ(zq::charset::IcuDefaultConverterName(), "");  // 4 is not remapped
+}
+
+TEST(ProcessCharset, Utf8Locale) {
+  UseLocale("en_US.UTF-8");
+  EXPECT_EQ(ProcessCharsetNumber(), 0);  // the process locale is still "C"
+  EXPECT_EQ(GetCurrentCharset(), 65);
+  EXPECT_EQ(ProcessCharsetNumber(), 65);
+  EXPECT_EQ(LocaleCharsetNumber(), 1);  // the UTF-8 codeset is ignored
+  EXPECT_EQ(LanguageIndex(), 3);
+  char alias[8];
+  CurrentCharsetAlias("de_DE", alias);
+  EXPECT_STREQ(alias, "UTF-8");
+}
+
+TEST(ProcessCharset, PolishLocaleRemapped) {
+  UseLocale("pl_PL.ISO-8859-2");
+  EXPECT_EQ(GetCurrentCharset(), 23);
+  EXPECT_EQ(zq::charset::IcuDefaultConverterName(), "windows-1250");
+  EXPECT_FALSE(IsMultibyteCharset());
+  EXPECT_EQ(LocaleCharsetNumber(), 14);
+  EXPECT_EQ(ProcessCharsetNumber(), 23);
+}
+
+TEST(ProcessCharset, Big5Locale) {
+  UseLocale("zh_TW.Big5");
+  EXPECT_EQ(GetCurrentCharset(), 10);
+  EXPECT_EQ(LanguageIndex(), 14);
+}
+
+TEST(ProcessCharset, SetBeforeUseLeavesLocaleAlone) {
+  UseLocale("ja_JP.eucJP");
+  EXPECT_EQ(SetCurrentCharset(14), 0);
+  EXPECT_EQ(GetCurrentCharset(), 23);
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");  // no lazy set-up ran
+  EXPECT_EQ(zq::charset::ProcessCollator(), nullptr);
+  EXPECT_EQ(SetCurrentCharset(65), 23);
+  EXPECT_EQ(GetCurrentCharset(), 65);
+  EXPECT_EQ(SetCurrentCharset(99), 65);  // no descriptor: kept
+  EXPECT_EQ(GetCurrentCharset(), 65);
+  EXPECT_EQ(SetCurrentCharset(-1), 65);
+  EXPECT_EQ(GetCurrentCharset(), 65);
+}
+
+TEST(ProcessCharset, InvalidFirstSetRunsTheSetUp) {
+  UseLocale("en_US.UTF-8");
+  EXPECT_EQ(SetCurrentCharset(70), 0);
+  EXPECT_EQ(GetCurrentCharset(), 65);  // the caches' computation set the state up
+}
+
+TEST(ProcessCharset, ConcurrentFirstUse) {
+  UseLocale("ja_JP.eucJP");
+  std::vector<std::thread> threads;
+  std::vector<int> seen(8, -1);
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&seen, i] {
+      seen[size_t(i)] = GetCurrentCharset();
+      char buf[8];
+      CharsetSafeCopy(buf, "\xb0\xa1\xb0\xa1\xb0\xa1\xb0\xa1", sizeof buf);
+    });
+  }
+  for (auto &t : threads) t.join();
+  for (int s : seen) EXPECT_EQ(s, 4);
+}
+
+}  // namespace
