@@ -38,6 +38,7 @@ ZQ_EXPORT u_int Zq_xdr_svrclnt_convert(const char *source, char *destination, u_
 ZQ_END_DECLS
 
 /* Message catalog, status list, value model, field-value lists, entry lists */
+#include "model/entrylist_xdr.h"
 #include "model/fieldvalue_xdr.h"
 #include "model/value_xdr.h"
 
