@@ -135,9 +135,7 @@ TEST(EntryListCopies, EntriesWithFieldsCopyWholeOrNothing) {
     ZQEntryWithFieldsList copy;
     int result = DupEntryWithFieldsList(&copy, &source);
     if (InjectedFailure()) {
-      EXPECT_EQ(result, 300);
-      EXPECT_EQ(copy.count, 0u);
-      EXPECT_EQ(copy.items, nullptr);
+      ExpectFailedCopy(result, copy);
     } else {
       ASSERT_EQ(result, 0);
       ASSERT_EQ(copy.count, 2u);

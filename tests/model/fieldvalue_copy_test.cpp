@@ -51,9 +51,7 @@ TEST(DupFieldValueList, CopiesEveryPairOrLeavesTheCopyEmpty) {
     ZQFieldValueList copy{5, source.items};
     int result = DupFieldValueList(&copy, &source);
     if (InjectedFailure()) {
-      EXPECT_EQ(result, 300);
-      EXPECT_EQ(copy.count, 0u);
-      EXPECT_EQ(copy.items, nullptr);
+      ExpectFailedCopy(result, copy);
     } else {
       ASSERT_EQ(result, 0);
       ASSERT_EQ(copy.count, source.count);
@@ -97,9 +95,7 @@ TEST(DupPropertyList, CopiesEveryPairOrNone) {
     ZQPropertyList copy;
     int result = DupPropertyList(&copy, &source);
     if (InjectedFailure()) {
-      EXPECT_EQ(result, 300);
-      EXPECT_EQ(copy.count, 0u);
-      EXPECT_EQ(copy.items, nullptr);
+      ExpectFailedCopy(result, copy);
     } else {
       ASSERT_EQ(copy.count, 3u);
       EXPECT_TRUE(SameItems(source.items, copy.items, 3));
