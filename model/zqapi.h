@@ -89,4 +89,7 @@ ZQ_END_DECLS
 
 /* further types */
 
+/* Call-context records (they hold the value model's byte and property lists). */
+#include "model/callctx_xdr.h"
+
 #endif
