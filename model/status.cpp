@@ -76,17 +76,34 @@ void MoveList(ZQStatusList *from, ZQStatusList *to) {
   *from = ZQStatusList{0, nullptr};
 }
 
-// Stable by descending severity: entries of equal severity keep their order, which puts the
-// caller's (copied first) before the host's. Lists are short; no allocation is needed.
-void SortBySeverity(ZQStatusEntry *entries, std::size_t count) {
-  for (std::size_t i = 1; i < count; ++i) {
-    ZQStatusEntry moving = entries[i];
-    std::size_t j = i;
-    while (j > 0 && entries[j - 1].severity < moving.severity) {
-      entries[j] = entries[j - 1];
-      --j;
+bool IsSorted(const ZQStatusList *list) {
+  for (unsigned i = 1; i < list->count; ++i) {
+    if (list->entries[i - 1].severity < list->entries[i].severity) return false;
+  }
+  return true;
+}
+
+// Fills merged with the entries of both lists, most severe first and, among equals, the caller's
+// before the host's. Lists that keep their order take one pass; a list out of order (as a host
+// may send it) is put in order too, by a stable insertion that needs no memory of its own.
+void MergeBySeverity(const ZQStatusList *caller, const ZQStatusList *host, ZQStatusEntry *merged) {
+  std::size_t total = static_cast<std::size_t>(caller->count) + host->count;
+  if (IsSorted(caller) && IsSorted(host)) {
+    unsigned c = 0, h = 0;
+    for (std::size_t out = 0; out < total; ++out) {
+      bool fromCaller = h == host->count || (c < caller->count && caller->entries[c].severity >=
+                                                                      host->entries[h].severity);
+      merged[out] = fromCaller ? caller->entries[c++] : host->entries[h++];
     }
-    entries[j] = moving;
+    return;
+  }
+  std::memcpy(merged, caller->entries, caller->count * sizeof(ZQStatusEntry));
+  std::memcpy(merged + caller->count, host->entries, host->count * sizeof(ZQStatusEntry));
+  for (std::size_t i = 1; i < total; ++i) {
+    ZQStatusEntry moving = merged[i];
+    std::size_t j = i;
+    for (; j > 0 && merged[j - 1].severity < moving.severity; --j) merged[j] = merged[j - 1];
+    merged[j] = moving;
   }
 }
 
@@ -180,9 +197,7 @@ void MergeStatusLists(ZQStatusList *host, ZQStatusList *caller, ZQStatusList *re
     return;
   }
   // The entry records move; their texts go with them.
-  std::memcpy(merged, caller->entries, caller->count * sizeof(ZQStatusEntry));
-  std::memcpy(merged + caller->count, host->entries, host->count * sizeof(ZQStatusEntry));
-  SortBySeverity(merged, total);
+  MergeBySeverity(caller, host, merged);
   zq_free(host->entries);
   zq_free(caller->entries);
   *host = ZQStatusList{0, nullptr};

@@ -169,6 +169,18 @@ TEST(MergeStatusLists, Runs) {
   }
 }
 
+TEST(MergeStatusLists, HostListOutOfOrderIsPutInOrder) {
+  // A host may send its entries in any order; the merged list keeps the most severe first.
+  ZQStatusList host{3, static_cast<ZQStatusEntry *>(std::calloc(3, sizeof(ZQStatusEntry)))};
+  host.entries[0] = {0, 1, strdup("n"), nullptr};
+  host.entries[1] = {2, 2, strdup("e"), nullptr};
+  host.entries[2] = {1, 4, strdup("w"), nullptr};
+  ZQStatusList caller = Build({{2, 5}, {1, 3}});
+  MergeStatusLists(&host, &caller, &caller);
+  EXPECT_EQ(ShapeOf(caller), (Shape{{2, 5}, {2, 2}, {1, 3}, {1, 4}, {0, 1}}));
+  FreeStatusList(&caller, 0);
+}
+
 TEST(MergeStatusLists, IntoAThirdList) {
   ZQStatusList host = Build({{1, 2}}), caller = Build({{2, 1}}), result{0, nullptr};
   MergeStatusLists(&host, &caller, &result);
