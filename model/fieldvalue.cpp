@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "common/alloc.h"
+#include "model/zeroed.h"
 #include "model/zqapi.h"
 
 namespace {
@@ -18,7 +19,7 @@ int DupPair(Pair *destination, const Pair *source) {
   int result = DupValue(&destination->value, &source->value);
   if (result != 0) {
     FreeValue(&destination->value, 0);
-    *destination = Pair{};
+    zq::model::Zero(destination);
   }
   return result;
 }
@@ -30,7 +31,7 @@ extern "C" {
 int DupFieldValue(ZQFieldValue *destination, const ZQFieldValue *source) {
   if (destination == nullptr) return 0;
   if (source == nullptr) {
-    *destination = ZQFieldValue{};
+    zq::model::Zero(destination);
     return 0;
   }
   return DupPair(destination, source);
@@ -76,7 +77,7 @@ int DupPropertyList(ZQPropertyList *destination, const ZQPropertyList *source) {
 
 int DupDisplayInstance(ZQDisplayInstance *destination, const ZQDisplayInstance *source) {
   if (destination == nullptr) return 0;
-  *destination = ZQDisplayInstance{};
+  zq::model::Zero(destination);
   if (source == nullptr) return 0;
   destination->viewId = source->viewId;
   return DupPropertyList(&destination->properties, &source->properties);
@@ -85,7 +86,7 @@ int DupDisplayInstance(ZQDisplayInstance *destination, const ZQDisplayInstance *
 int DupDisplayInstanceList(ZQDisplayInstanceList *destination,
                            const ZQDisplayInstanceList *source) {
   if (destination == nullptr) return 0;
-  *destination = ZQDisplayInstanceList{};
+  zq::model::Zero(destination);
   // Without instances there is nothing the common properties would apply to.
   if (source == nullptr || source->instancesCount == 0 || source->instances == nullptr) return 0;
   if (DupPropertyList(&destination->common, &source->common) != 0) return kNoMemory;

@@ -267,8 +267,8 @@ int DupStatusEntry(ZQStatusEntry *destination, const ZQStatusEntry *source) {
   if (source->messageText != nullptr) {
     std::size_t length = std::strlen(source->messageText);
     if (source->severity == ZQ_SEVERITY_NOTE && source->messageNumber == kFreeTextNote) {
-      // The free text of this note is edited in place by its readers: it gets whole 8 KiB pages
-      // with room to spare.
+      // The free text of this note keeps the room in whole 8 KiB blocks that its readers have
+      // always been given.
       std::size_t block = (length / kFreeTextBlock + 1) * kFreeTextBlock;
       destination->messageText = static_cast<char *>(zq_malloc(block));
       if (destination->messageText != nullptr) {

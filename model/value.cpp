@@ -3,6 +3,7 @@
 
 #include "common/alloc.h"
 #include "model/value_kinds.h"
+#include "model/zeroed.h"
 #include "model/zqapi.h"
 
 namespace {
@@ -26,7 +27,7 @@ T *CopyArray(const T *items, unsigned count) {
 // The copy of an attachment's location: only a buffer with bytes or a file name travels; every
 // other location becomes an empty one.
 int DupAttachLocation(ZQAttachLocation *destination, const ZQAttachLocation *source) {
-  *destination = ZQAttachLocation{};
+  zq::model::Zero(destination);
   if (source->locationType == ZQ_LOC_BUFFER && source->u.buffer.data != nullptr &&
       source->u.buffer.size > 0) {
     char *data = CopyArray(source->u.buffer.data, source->u.buffer.size);
@@ -117,14 +118,14 @@ void FreeValue(ZQValue *value, unsigned char freeStruct) {
   if (freeStruct) {
     zq_free(value);
   } else {
-    *value = ZQValue{};
+    zq::model::Zero(value);
   }
 }
 
 int DupValue(ZQValue *destination, const ZQValue *source) {
   if (destination == nullptr) return 0;
   if (source == nullptr) {
-    *destination = ZQValue{};
+    zq::model::Zero(destination);
     return 0;
   }
   *destination = *source;
@@ -159,13 +160,13 @@ int DupValue(ZQValue *destination, const ZQValue *source) {
 
 int DupCurrencyDetail(ZQCurrencyDetail *destination, const ZQCurrencyDetail *source) {
   if (destination == nullptr) return 0;
-  *destination = ZQCurrencyDetail{};
+  zq::model::Zero(destination);
   if (source == nullptr) return 0;
   std::memcpy(destination->code, source->code, sizeof(ZQCode4));
   if (source->amount != nullptr) {
     destination->amount = zq_strdup(source->amount);
     if (destination->amount == nullptr) {
-      *destination = ZQCurrencyDetail{};
+      zq::model::Zero(destination);
       return kNoMemory;
     }
   }
@@ -191,7 +192,7 @@ int DupCurrencyDetailList(ZQCurrencyDetailList *destination, const ZQCurrencyDet
 
 int DupCurrencyValue(ZQCurrencyValue *destination, const ZQCurrencyValue *source) {
   if (destination == nullptr) return 0;
-  *destination = ZQCurrencyValue{};
+  zq::model::Zero(destination);
   if (source == nullptr) return 0;
   std::memcpy(destination->code, source->code, sizeof(ZQCode4));
   destination->timestamp = source->timestamp;
@@ -201,7 +202,7 @@ int DupCurrencyValue(ZQCurrencyValue *destination, const ZQCurrencyValue *source
   }
   if (DupCurrencyDetailList(&destination->details, &source->details) != 0) {
     FreeCurrencyValue(destination, 0);
-    *destination = ZQCurrencyValue{};
+    zq::model::Zero(destination);
     return kNoMemory;
   }
   return 0;

@@ -3,6 +3,7 @@
 // is encoded again, copied and released; what fails is released in free mode.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "model/zqapi.h"
@@ -16,14 +17,15 @@ void Exercise(bool_t (*codec)(XDR *, T *), int (*dup)(T *, const T *),
   std::vector<char> in(data, data + size);
   XDR xdrs{};
   xdrmem_create(&xdrs, in.data(), static_cast<u_int>(in.size()), XDR_DECODE);
-  T object{};
+  T object;
+  std::memset(static_cast<void *>(&object), 0, sizeof object);  // a union's every byte
   bool decoded = codec(&xdrs, &object);
   if (decoded) {
     std::vector<char> out(size * 2 + 64);
     XDR enc{};
     xdrmem_create(&enc, out.data(), static_cast<u_int>(out.size()), XDR_ENCODE);
     codec(&enc, &object);
-    T copy{};
+    T copy;
     dup(&copy, &object);
     release(&copy, 0);
   }

@@ -3,6 +3,7 @@
 #define ZQ_TESTS_MODEL_XDR_SUPPORT_H
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ void Release(Codec<T> codec, T *object) {
 // Decodes into a zeroed object; true when the codec succeeded and read every byte.
 template <class T>
 bool Decode(Codec<T> codec, const Bytes &bytes, T *object) {
-  *object = T{};
+  std::memset(static_cast<void *>(object), 0, sizeof(T));  // unions included, all 8 bytes
   std::vector<char> buffer(bytes.begin(), bytes.end());
   XDR xdrs{};
   xdrmem_create(&xdrs, buffer.data(), static_cast<u_int>(buffer.size()), XDR_DECODE);
