@@ -7,13 +7,27 @@
 #include <rpc/xdr.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace zq::gen {
 
 // A fixed character slot: `size` bytes of fixed opaque. A slot decoded from the wire is
-// terminated in its last byte so that no reader runs past it.
+// terminated in its last byte so that no reader runs past it. Memory streams hand out the unit
+// directly (XDR_INLINE); other streams go through xdr_opaque.
 inline bool_t FixedSlot(XDR *xdrs, char *slot, u_int size) {
   if (xdrs->x_op == XDR_FREE) return TRUE;
+  const u_int padded = (size + 3) & ~3u;
+  if (int32_t *unit = XDR_INLINE(xdrs, static_cast<int>(padded))) {
+    char *bytes = reinterpret_cast<char *>(unit);
+    if (xdrs->x_op == XDR_ENCODE) {
+      memcpy(bytes, slot, size);
+      memset(bytes + size, 0, padded - size);
+    } else {
+      memcpy(slot, bytes, size);
+      slot[size - 1] = '\0';
+    }
+    return TRUE;
+  }
   if (!xdr_opaque(xdrs, slot, size)) return FALSE;
   if (xdrs->x_op == XDR_DECODE) slot[size - 1] = '\0';
   return TRUE;
@@ -27,8 +41,9 @@ inline bool_t OpaqueSlot(XDR *xdrs, char *slot, u_int size) {
 
 // A slot coded in place as an XDR string of at most size - 1 bytes. The text is measured with
 // strnlen over the slot, so an unterminated slot fails instead of being read past; decoding
-// zero-fills the rest of the slot. Nothing is allocated or released.
-bool_t InlineSlot(XDR *xdrs, char *slot, u_int size);
+// zero-fills the rest of the slot (unless the caller knows it was allocated zeroed). Nothing is
+// allocated or released.
+bool_t InlineSlot(XDR *xdrs, char *slot, u_int size, bool zeroed = false);
 
 // Bounds the nesting of recursive types while encoding or decoding (free mode is not bounded, so
 // whatever was built can always be released).

@@ -1408,7 +1408,16 @@ class Emitter:
             else:
                 out.append(f"  return zq::xdr::bytes(xdrs, &objp->{t.m2}, &objp->{t.m1}, ~0u);")
         elif t.kind == 'list':
-            out.append(f"  return {self.array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}', t.max)};")
+            if t.elem.kind == 'named' and t.elem.coding == 'inline':
+                # slots of an array the primitive allocates are zeroed already
+                et = self.types[t.elem.name]
+                out.append(f"  const bool fresh = xdrs->x_op == XDR_DECODE && objp->{t.m2} == nullptr;")
+                out.append(f"  return zq::xdr::array(xdrs, &objp->{t.m2}, &objp->{t.m1}, "
+                           f"{'~0u' if t.max == NO_MAX else str(t.max) + 'u'}, "
+                           f"[fresh](XDR *s, {et.name} *e) -> bool_t {{ "
+                           f"return zq::gen::InlineSlot(s, *e, {et.size}u, fresh); }});")
+            else:
+                out.append(f"  return {self.array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}', t.max)};")
         elif t.kind == 'struct':
             for f in t.fields:
                 if f.memonly:
