@@ -1403,10 +1403,10 @@ class Emitter:
         elif t.kind == 'bytes':
             if t.guarded:
                 out.append("  return ZQGuardOpaqueOnHook(xdrs, nullptr) &&")
-                out.append(f"         zq::xdr::bytes(xdrs, &objp->{t.m2}, &objp->{t.m1}, ~0u) &&")
+                out.append(f"         zq::gen::CountedBytes(xdrs, &objp->{t.m2}, &objp->{t.m1}) &&")
                 out.append("         ZQGuardOpaqueOffHook(xdrs, nullptr);")
             else:
-                out.append(f"  return zq::xdr::bytes(xdrs, &objp->{t.m2}, &objp->{t.m1}, ~0u);")
+                out.append(f"  return zq::gen::CountedBytes(xdrs, &objp->{t.m2}, &objp->{t.m1});")
         elif t.kind == 'list':
             if t.elem.kind == 'named' and t.elem.coding == 'inline':
                 # slots of an array the primitive allocates are zeroed already
