@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "charset/charset.h"
 #include "model/status_text.h"
 #include "model/zqapi.h"
 
@@ -65,7 +66,7 @@ class CatalogLookup {
 };
 
 void CopyCatalogText(char *buffer, const char *text) {
-  zq::model::CutText(buffer, text, zq::model::kStatusTextSize - 1);
+  CharsetSafeCopy(buffer, text, zq::model::kStatusTextSize - 1);
   buffer[zq::model::kStatusTextSize - 1] = '\0';
 }
 

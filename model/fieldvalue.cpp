@@ -11,16 +11,6 @@ constexpr int kNoMemory = 300;
 static_assert(sizeof(ZQPropertyValue) == 24 && sizeof(ZQFieldValue) == 24);
 static_assert(offsetof(ZQPropertyValue, value) == offsetof(ZQFieldValue, value));
 
-template <class T, class F>
-void FreeItems(T *&items, unsigned &count, F &&release) {
-  if (items != nullptr) {
-    for (unsigned i = 0; i < count; ++i) release(&items[i]);
-    zq_free(items);
-  }
-  items = nullptr;
-  count = 0;
-}
-
 // An id and a deep copy of the value; on failure what was made is released and the pair zeroed.
 template <class Pair>
 int DupPair(Pair *destination, const Pair *source) {
@@ -36,66 +26,6 @@ int DupPair(Pair *destination, const Pair *source) {
 }  // namespace
 
 extern "C" {
-
-void FreeFieldValue(ZQFieldValue *pair, unsigned char freeStruct) {
-  if (pair == nullptr) return;
-  FreeValue(&pair->value, 0);
-  if (freeStruct) zq_free(pair);
-}
-
-void FreeFieldValueList(ZQFieldValueList *list, unsigned char freeStruct) {
-  if (list == nullptr) return;
-  FreeItems(list->items, list->count, [](ZQFieldValue *p) { FreeValue(&p->value, 0); });
-  if (freeStruct) zq_free(list);
-}
-
-void FreeFieldValueListList(ZQFieldValueListList *list, unsigned char freeStruct) {
-  if (list == nullptr) return;
-  FreeItems(list->items, list->count, [](ZQFieldValueList *l) { FreeFieldValueList(l, 0); });
-  if (freeStruct) zq_free(list);
-}
-
-void FreePropertyValue(ZQPropertyValue *pair, unsigned char freeStruct) {
-  if (pair == nullptr) return;
-  FreeValue(&pair->value, 0);
-  if (freeStruct) {
-    zq_free(pair);
-  } else {
-    pair->propertyId = 0;
-  }
-}
-
-void FreePropertyList(ZQPropertyList *list, unsigned char freeStruct) {
-  if (list == nullptr) return;
-  FreeItems(list->items, list->count, [](ZQPropertyValue *p) { FreePropertyValue(p, 0); });
-  if (freeStruct) zq_free(list);
-}
-
-void FreePropertyListList(ZQPropertyListList *list, unsigned char freeStruct) {
-  if (list == nullptr) return;
-  FreeItems(list->items, list->count, [](ZQPropertyList *l) { FreePropertyList(l, 0); });
-  if (freeStruct) zq_free(list);
-}
-
-void FreeDisplayInstance(ZQDisplayInstance *instance, unsigned char freeStruct) {
-  if (instance == nullptr) return;
-  FreePropertyList(&instance->properties, 0);
-  if (freeStruct) zq_free(instance);
-}
-
-void FreeDisplayInstanceList(ZQDisplayInstanceList *list, unsigned char freeStruct) {
-  if (list == nullptr) return;
-  FreePropertyList(&list->common, 0);
-  FreeItems(list->items, list->count, [](ZQDisplayInstance *d) { FreeDisplayInstance(d, 0); });
-  if (freeStruct) zq_free(list);
-}
-
-void FreeDisplayInstanceListList(ZQDisplayInstanceListList *list, unsigned char freeStruct) {
-  if (list == nullptr) return;
-  FreeItems(list->items, list->count,
-            [](ZQDisplayInstanceList *l) { FreeDisplayInstanceList(l, 0); });
-  if (freeStruct) zq_free(list);
-}
 
 int DupFieldValue(ZQFieldValue *destination, const ZQFieldValue *source) {
   if (destination == nullptr) return 0;
@@ -157,17 +87,17 @@ int DupDisplayInstanceList(ZQDisplayInstanceList *destination,
   if (destination == nullptr) return 0;
   *destination = ZQDisplayInstanceList{};
   // Without instances there is nothing the common properties would apply to.
-  if (source == nullptr || source->count == 0 || source->items == nullptr) return 0;
+  if (source == nullptr || source->instancesCount == 0 || source->instances == nullptr) return 0;
   if (DupPropertyList(&destination->common, &source->common) != 0) return kNoMemory;
-  destination->items =
-      static_cast<ZQDisplayInstance *>(zq_calloc(source->count, sizeof(ZQDisplayInstance)));
-  if (destination->items == nullptr) {
+  destination->instances = static_cast<ZQDisplayInstance *>(
+      zq_calloc(source->instancesCount, sizeof(ZQDisplayInstance)));
+  if (destination->instances == nullptr) {
     FreePropertyList(&destination->common, 0);
     return kNoMemory;
   }
-  destination->count = source->count;
-  for (unsigned i = 0; i < source->count; ++i) {
-    if (DupDisplayInstance(&destination->items[i], &source->items[i]) != 0) {
+  destination->instancesCount = source->instancesCount;
+  for (unsigned i = 0; i < source->instancesCount; ++i) {
+    if (DupDisplayInstance(&destination->instances[i], &source->instances[i]) != 0) {
       FreeDisplayInstanceList(destination, 0);
       return kNoMemory;
     }

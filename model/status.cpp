@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "charset/charset.h"
 #include "common/alloc.h"
 #include "model/status_text.h"
 #include "model/zqapi.h"
@@ -47,7 +48,7 @@ char *CopyDetail(const char *detail) {
   if (length <= kMax) return zq_strndup(detail, length);
   char *copy = static_cast<char *>(zq_malloc(kStatusTextSize));
   if (copy == nullptr) return nullptr;
-  zq::model::CutText(copy, detail, kMax);
+  CharsetSafeCopy(copy, detail, kMax);
   copy[kMax] = '\0';
   return copy;
 }

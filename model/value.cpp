@@ -23,17 +23,6 @@ T *CopyArray(const T *items, unsigned count) {
   return copy;
 }
 
-// Releases an array of count items with each item's release (freeStruct false).
-template <class T, class F>
-void FreeItems(T *&items, unsigned &count, F &&release) {
-  if (items != nullptr) {
-    for (unsigned i = 0; i < count; ++i) release(&items[i]);
-    zq_free(items);
-  }
-  items = nullptr;
-  count = 0;
-}
-
 // The copy of an attachment's location: only a buffer with bytes or a file name travels; every
 // other location becomes an empty one.
 int DupAttachLocation(ZQAttachLocation *destination, const ZQAttachLocation *source) {
@@ -103,83 +92,6 @@ ZQCoordinateList *DupCoordinateList(const ZQCoordinateList *source) {
 
 extern "C" {
 
-void FreeByteList(ZQByteList *record, unsigned char freeStruct) {
-  if (record == nullptr) return;
-  zq_free(record->bytes.bytes);
-  record->bytes = ZQByteArray{0, nullptr};
-  if (freeStruct) zq_free(record);
-}
-
-void FreeAttachBuffer(ZQAttachBuffer *buffer, unsigned char freeStruct) {
-  if (buffer == nullptr) return;
-  zq_free(buffer->data);
-  *buffer = ZQAttachBuffer{0, nullptr};
-  if (freeStruct) zq_free(buffer);
-}
-
-void FreeAttachLocation(ZQAttachLocation *location, unsigned char freeStruct) {
-  if (location == nullptr) return;
-  if (location->locationType == ZQ_LOC_BUFFER) {
-    FreeAttachBuffer(&location->u.buffer, 0);
-  } else if (location->locationType == ZQ_LOC_FILENAME) {
-    zq_free(location->u.fileName);
-    location->u.fileName = nullptr;
-  }
-  if (freeStruct) {
-    zq_free(location);
-  } else {
-    location->locationType = 0;
-  }
-}
-
-void FreeAttachment(ZQAttachment *record, unsigned char freeStruct) {
-  if (record == nullptr) return;
-  zq_free(record->name);
-  record->name = nullptr;
-  FreeAttachLocation(&record->location, 0);
-  if (freeStruct) {
-    zq_free(record);
-  } else {
-    record->firstSize = 0;
-    record->secondSize = 0;
-  }
-}
-
-void FreeCurrencyDetail(ZQCurrencyDetail *detail, unsigned char freeStruct) {
-  if (detail == nullptr) return;
-  zq_free(detail->amount);
-  detail->amount = nullptr;
-  if (freeStruct) zq_free(detail);
-}
-
-void FreeCurrencyDetailList(ZQCurrencyDetailList *list, unsigned char freeStruct) {
-  if (list == nullptr) return;
-  FreeItems(list->items, list->count, [](ZQCurrencyDetail *d) { FreeCurrencyDetail(d, 0); });
-  if (freeStruct) zq_free(list);
-}
-
-void FreeCurrencyValue(ZQCurrencyValue *value, unsigned char freeStruct) {
-  if (value == nullptr) return;
-  zq_free(value->amount);
-  value->amount = nullptr;
-  FreeCurrencyDetailList(&value->details, 0);
-  if (freeStruct) zq_free(value);
-}
-
-void FreeCurrencyValueList(ZQCurrencyValueList *list, unsigned char freeStruct) {
-  if (list == nullptr) return;
-  FreeItems(list->items, list->count, [](ZQCurrencyValue *v) { FreeCurrencyValue(v, 0); });
-  if (freeStruct) zq_free(list);
-}
-
-void FreeCoordinateList(ZQCoordinateList *list, unsigned char freeStruct) {
-  if (list == nullptr) return;
-  zq_free(list->items);
-  list->items = nullptr;
-  list->count = 0;
-  if (freeStruct) zq_free(list);
-}
-
 void FreeValue(ZQValue *value, unsigned char freeStruct) {
   if (value == nullptr) return;
   if (IsTextKind(value->kind)) {
@@ -207,18 +119,6 @@ void FreeValue(ZQValue *value, unsigned char freeStruct) {
   } else {
     *value = ZQValue{};
   }
-}
-
-void FreeValueList(ZQValueList *list, unsigned char freeStruct) {
-  if (list == nullptr) return;
-  FreeItems(list->items, list->count, [](ZQValue *v) { FreeValue(v, 0); });
-  if (freeStruct) zq_free(list);
-}
-
-void FreeValueListList(ZQValueListList *list, unsigned char freeStruct) {
-  if (list == nullptr) return;
-  FreeItems(list->items, list->count, [](ZQValueList *l) { FreeValueList(l, 0); });
-  if (freeStruct) zq_free(list);
 }
 
 int DupValue(ZQValue *destination, const ZQValue *source) {
@@ -255,23 +155,6 @@ int DupValue(ZQValue *destination, const ZQValue *source) {
     default:
       return 0;  // by value, or shared (kinds 49 and 50)
   }
-}
-
-int DupValueList(ZQValueList *destination, const ZQValueList *source) {
-  if (destination == nullptr) return 0;
-  *destination = ZQValueList{0, nullptr};
-  if (source == nullptr || source->count == 0 || source->items == nullptr) return 0;
-  destination->items = static_cast<ZQValue *>(zq_calloc(source->count, sizeof(ZQValue)));
-  if (destination->items == nullptr) return kNoMemory;
-  for (unsigned i = 0; i < source->count; ++i) {
-    if (DupValue(&destination->items[i], &source->items[i]) != 0) {
-      destination->count = i + 1;
-      FreeValueList(destination, 0);
-      return kNoMemory;
-    }
-  }
-  destination->count = source->count;
-  return 0;
 }
 
 int DupCurrencyDetail(ZQCurrencyDetail *destination, const ZQCurrencyDetail *source) {

@@ -9,6 +9,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/zqexport.h"
+
+// The guard hooks the generated codecs of guarded bytes call (declared in the chief header too).
+extern "C" {
+ZQ_EXPORT bool_t ZQGuardOpaqueOnHook(XDR *xdrs, void *slot);
+ZQ_EXPORT bool_t ZQGuardOpaqueOffHook(XDR *xdrs, void *slot);
+}
+
 namespace zq::gen {
 
 // A fixed character slot: `size` bytes of fixed opaque. A slot decoded from the wire is

@@ -31,7 +31,7 @@ ZQDisplayInstanceList Instances(unsigned count) {
   ZQDisplayInstanceList list{
       Properties(1), count,
       static_cast<ZQDisplayInstance *>(calloc(count, sizeof(ZQDisplayInstance)))};
-  for (unsigned i = 0; i < count; ++i) list.items[i] = {500 + i, Properties(10 * i)};
+  for (unsigned i = 0; i < count; ++i) list.instances[i] = {500 + i, Properties(10 * i)};
   return list;
 }
 
@@ -51,9 +51,7 @@ TEST(DupFieldValueList, CopiesEveryPairOrLeavesTheCopyEmpty) {
     ZQFieldValueList copy{5, source.items};
     int result = DupFieldValueList(&copy, &source);
     if (InjectedFailure()) {
-      EXPECT_EQ(result, 300);
-      EXPECT_EQ(copy.count, 0u);
-      EXPECT_EQ(copy.items, nullptr);
+      ExpectFailedCopy(result, copy);
     } else {
       ASSERT_EQ(result, 0);
       ASSERT_EQ(copy.count, source.count);
@@ -97,9 +95,7 @@ TEST(DupPropertyList, CopiesEveryPairOrNone) {
     ZQPropertyList copy;
     int result = DupPropertyList(&copy, &source);
     if (InjectedFailure()) {
-      EXPECT_EQ(result, 300);
-      EXPECT_EQ(copy.count, 0u);
-      EXPECT_EQ(copy.items, nullptr);
+      ExpectFailedCopy(result, copy);
     } else {
       ASSERT_EQ(copy.count, 3u);
       EXPECT_TRUE(SameItems(source.items, copy.items, 3));
@@ -137,7 +133,7 @@ TEST(DupDisplayInstanceList, WithoutInstancesTheCopyIsEmpty) {
   EXPECT_EQ(DupDisplayInstanceList(&copy, &source), 0);
   EXPECT_EQ(copy.common.count, 0u);
   EXPECT_EQ(copy.common.items, nullptr);
-  EXPECT_EQ(copy.count, 0u);
+  EXPECT_EQ(copy.instancesCount, 0u);
   FreeDisplayInstanceList(&source, 0);
   EXPECT_EQ(source.common.items, nullptr);
 }
@@ -149,15 +145,16 @@ TEST(DupDisplayInstanceList, CopiesEveryInstanceOrNothing) {
     int result = DupDisplayInstanceList(&copy, &source);
     if (InjectedFailure()) {
       EXPECT_EQ(result, 300);
-      EXPECT_EQ(copy.count, 0u);
-      EXPECT_EQ(copy.items, nullptr);
+      EXPECT_EQ(copy.instancesCount, 0u);
+      EXPECT_EQ(copy.instances, nullptr);
       EXPECT_EQ(copy.common.items, nullptr);
     } else {
-      ASSERT_EQ(copy.count, 3u);
+      ASSERT_EQ(copy.instancesCount, 3u);
       EXPECT_TRUE(SameItems(source.common.items, copy.common.items, 3));
       for (unsigned i = 0; i < 3; ++i) {
-        EXPECT_EQ(copy.items[i].viewId, 500 + i);
-        EXPECT_TRUE(SameItems(source.items[i].properties.items, copy.items[i].properties.items, 3));
+        EXPECT_EQ(copy.instances[i].viewId, 500 + i);
+        EXPECT_TRUE(
+            SameItems(source.instances[i].properties.items, copy.instances[i].properties.items, 3));
       }
     }
     FreeDisplayInstanceList(&copy, 0);

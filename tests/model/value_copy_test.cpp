@@ -115,9 +115,7 @@ TEST_F(Values, ValueListCopyIsAllOrNothing) {
     ZQValueList copy{9, values.data()};
     int result = DupValueList(&copy, &source);
     if (InjectedFailure()) {
-      EXPECT_EQ(result, 300);
-      EXPECT_EQ(copy.count, 0u);
-      EXPECT_EQ(copy.items, nullptr);
+      ExpectFailedCopy(result, copy);
     } else {
       ASSERT_EQ(result, 0);
       ASSERT_EQ(copy.count, source.count);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "model/zqapi.h"
 
 namespace zq::test {
@@ -195,6 +197,14 @@ inline bool SameValue(const ZQValue &a, const ZQValue &b, bool deep = true) {
     default:
       return a.u.integer == b.u.integer;
   }
+}
+
+// A copy that ran out of memory: 300 and an empty, releasable list.
+template <class List>
+void ExpectFailedCopy(int result, const List &copy) {
+  EXPECT_EQ(result, 300);
+  EXPECT_EQ(copy.count, 0u);
+  EXPECT_EQ(copy.items, nullptr);
 }
 
 }  // namespace zq::test

@@ -216,9 +216,9 @@ TEST(FieldValueWire, DisplayInstancesAndPropertiesRoundTrip) {
   ZQDisplayInstanceList list{};
   list.common = {1, static_cast<ZQPropertyValue *>(calloc(1, sizeof(ZQPropertyValue)))};
   list.common.items[0] = {20, IntValue(6, 3)};
-  list.count = 1;
-  list.items = static_cast<ZQDisplayInstance *>(calloc(1, sizeof(ZQDisplayInstance)));
-  list.items[0].viewId = 536870913;
+  list.instancesCount = 1;
+  list.instances = static_cast<ZQDisplayInstance *>(calloc(1, sizeof(ZQDisplayInstance)));
+  list.instances[0].viewId = 536870913;
   const Bytes expected = Hex("00000001 00000014 00000006 00000003 00000001 20000001 00000000");
   EXPECT_EQ(Encode(xdr_ZQDisplayInstanceList, &list), expected);
   ZQDisplayInstanceListList outer{1, &list};
@@ -227,7 +227,7 @@ TEST(FieldValueWire, DisplayInstancesAndPropertiesRoundTrip) {
   both.insert(both.end(), expected.begin(), expected.end());
   EXPECT_EQ(Encode(xdr_ZQDisplayInstanceListList, &outer), both);
   ASSERT_TRUE(Decode(xdr_ZQDisplayInstanceListList, both, &decoded));
-  EXPECT_EQ(decoded.items[0].items[0].viewId, 536870913u);
+  EXPECT_EQ(decoded.items[0].instances[0].viewId, 536870913u);
   EXPECT_EQ(decoded.items[0].common.items[0].propertyId, 20u);
   FreeDisplayInstanceListList(&decoded, 0);
   FreeDisplayInstanceList(&list, 0);

@@ -150,6 +150,20 @@ union V = U3: 3 !; 9 z text
         self.assertEqual(sorted(t['U3'].arms), [0, 2, 3])
         self.assertEqual(sorted(t['V'].arms), [0, 2, 9])
 
+    def test_samples_limit_the_filler(self):
+        m = model('union U on kind codec hand samples 1,3-4\n  1 a u32\n  2 b text\n  3,4 a u32\n'
+                  '  5 -\nend\nunion V = U codec hand samples 2: 5 !')
+        self.assertEqual(m.types['U'].samples, [1, 3, 4])
+        self.assertEqual(m.types['V'].samples, [2])
+        with self.assertRaises(xdrgen.DescriptionError):
+            model('struct A = B samples 1: =')
+
+    def test_lossy_copies_are_hand_written(self):
+        m = model('list L of u32\nhand dup DupL L lossy')
+        self.assertTrue(m.p.routines[0].lossy)
+        with self.assertRaises(xdrgen.DescriptionError):
+            model('list L of u32\ndup DupL L lossy')
+
     def test_recursion_is_found(self):
         m = model("""
 union Q on op

@@ -161,6 +161,7 @@ class Type:
     disc_scalar: str = 'u32'
     arms: dict = field(default_factory=dict)  # value -> Arm
     default: Optional['Arm'] = None  # None: other values fail
+    samples: Optional[list] = None  # the discriminants the registry's filler may choose
     members: dict = field(default_factory=dict)  # member -> FT (insertion order)
     recursive: bool = False
 
@@ -193,6 +194,7 @@ class Routine:
     reset: list = field(default_factory=list)  # (member, value)
     cap: int = 0  # 0 exact, else round up to the next multiple strictly above count
     nullsrc: str = 'zero'
+    lossy: bool = False  # a hand copy that by its Part does not reproduce every source
 
 
 @dataclass
@@ -387,6 +389,12 @@ class Parser:
                 fail(loc, "codec is 'hand' (written beside the description) or 'none'")
             t.codec = opts['codec']
 
+    # A hand codec that refuses some arms or rewrites its discriminant (the value kinds 49 and 50)
+    # names the discriminants whose samples round-trip: the registry's filler picks only these.
+    def samples_opt(self, t, opts, loc):
+        if 'samples' in opts:
+            t.samples = parse_values(opts['samples'], loc)
+
     def stmt_extern(self, line, w, loc, file):
         if len(w) < 2:
             fail(loc, "expected 'extern NAME [flat] [free F] [dup D] [header H]'")
@@ -424,8 +432,10 @@ class Parser:
     def stmt_dup(self, line, w, loc, file, hand=False):
         if len(w) < 3:
             fail(loc, "expected 'dup NAME TYPE [cap 10|100] [nullsrc zero|keep]'")
-        opts = parse_options(w[3:], loc, {'cap': True, 'nullsrc': True})
-        r = Routine(w[1], 'dup', w[2], loc, hand=hand)
+        opts = parse_options(w[3:], loc, {'cap': True, 'nullsrc': True, 'lossy': False})
+        if 'lossy' in opts and not hand:
+            fail(loc, "only a 'hand dup' can be lossy")
+        r = Routine(w[1], 'dup', w[2], loc, hand=hand, lossy='lossy' in opts)
         if 'cap' in opts:
             if not opts['cap'].isdigit() or int(opts['cap']) < 1:
                 fail(loc, 'cap needs a positive number')
@@ -451,10 +461,14 @@ class Parser:
         hw = head.split()
         if len(hw) < 4 or hw[2] != '=':
             fail(loc, f"expected '{kind} NAME = BASE [options]: changes'")
-        opts = parse_options(hw[4:], loc, {'layout': True, 'codec': True})
+        allowed = {'layout': True, 'codec': True}
+        if kind == 'union':
+            allowed['samples'] = True
+        opts = parse_options(hw[4:], loc, allowed)
         t = Type(hw[1], kind, loc, file, base=hw[3], layout_of=opts.get('layout'))
         t._deltas = deltas if colon else ''
         self.codec_opt(t, opts, loc)
+        self.samples_opt(t, opts, loc)
         self.add_type(t)
 
     # --- blocks
@@ -476,9 +490,10 @@ class Parser:
         if rest and rest[0] in ('u32', 'i32'):
             ds = rest[0]
             rest = rest[1:]
-        opts = parse_options(rest, loc, {'layout': True, 'codec': True})
+        opts = parse_options(rest, loc, {'layout': True, 'codec': True, 'samples': True})
         t = Type(w[1], 'union', loc, file, disc=w[3], disc_scalar=ds, layout_of=opts.get('layout'))
         self.codec_opt(t, opts, loc)
+        self.samples_opt(t, opts, loc)
         for text, bloc in body:
             apply_arm(t, text, bloc)
         self.add_type(t)
@@ -1970,6 +1985,8 @@ class Emitter:
             choices = sorted(t.arms)
             if t.default is not None:
                 choices.append(max(choices + [0]) + 1000)
+            if t.samples is not None:
+                choices = [c for c in choices if c in t.samples]
             if not choices:
                 out.append(f"  p->{t.disc} = 0;")
                 return out
@@ -2011,7 +2028,8 @@ class Emitter:
             ot = self.objtype(t)
             twin = next((a for a, b, _ in self.m.twins if b == t.name), None)
             fr = t.free.name if t.free else None
-            dp = t.dup.name if t.dup else None
+            # A lossy copy (an empty location, a list whose Part drops parts) codes other bytes.
+            dp = t.dup.name if t.dup and not t.dup.lossy else None
             out.append(f'  {{"{t.name}", sizeof({t.name}), '
                        f'[](XDR *x, void *p) -> bool_t {{ return xdr_{t.name}(x, static_cast<{ot} *>(p)); }}, '
                        f'[](void *p, Filler &f) {{ fill_{t.name}(static_cast<{ot} *>(p), f); }}, '
