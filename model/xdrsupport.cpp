@@ -57,6 +57,10 @@ bool_t CountedBytes(XDR *xdrs, char **bytes, uint32_t *length) {
     *length = 0;
     return FALSE;
   }
+  if (n == 0) {  // no bytes: no block, as for an empty list
+    *length = 0;
+    return TRUE;
+  }
   char *p = static_cast<char *>(zq_malloc(static_cast<size_t>(n) + 1));
   if (p == nullptr) {
     *length = 0;

@@ -55,7 +55,7 @@ bool_t InlineSlot(XDR *xdrs, char *slot, u_int size, bool zeroed = false);
 
 // Counted bytes without maximum ({length; bytes}, XDR variable opaque). Decoding into a null
 // pointer allocates length + 1 bytes and terminates them, so a counted text can be read as a C
-// string whether or not the sender counted its NUL.
+// string whether or not the sender counted its NUL; a length of 0 leaves the pointer null.
 bool_t CountedBytes(XDR *xdrs, char **bytes, uint32_t *length);
 
 // Bounds the nesting of recursive types while encoding or decoding (free mode is not bounded, so
