@@ -44,6 +44,7 @@ SCALARS = {
     'u8': ('unsigned char', 'xdr_u_char'),
     'double': ('double', 'xdr_double'),
     'bool': ('bool_t', 'xdr_bool'),
+    'char': ('char', 'xdr_char'),
 }
 NO_MAX = 0xFFFFFFFF
 
@@ -93,8 +94,8 @@ def parse_ft(s, loc):
         return FT('slot', n=n, coding=m.group(3) or ('raw' if m.group(1) == 'opaque' else None))
     if s.endswith('*'):
         inner = parse_ft(s[:-1], loc)
-        if inner.kind != 'named' or inner.coding:
-            fail(loc, f"a pointer must point to a named type, not '{inner}'")
+        if inner.kind not in ('named', 'scalar') or inner.coding:
+            fail(loc, f"a pointer points to a named type or a number, not '{inner}'")
         return FT('ptr', elem=inner)
     if s.endswith('[]'):
         return FT('carray', elem=parse_ft(s[:-2], loc))
@@ -534,14 +535,16 @@ class Parser:
 
     def block_record(self, w, body, loc, file):
         if len(w) < 4 or w[2] != 'filled':
-            fail(loc, "expected 'record FAMILY filled LABEL [vs filled|vs above]'")
-        mode = 'filled'
-        if len(w) > 4:
-            if len(w) != 6 or w[4] != 'vs' or w[5] not in ('filled', 'above'):
-                fail(loc, "the version rows are 'vs filled' (each against the filled version) or "
-                     "'vs above' (each against the row above; the first against the filled version)")
-            mode = w[5]
-        label_key(w[3], loc)
+            fail(loc, "expected 'record FAMILY filled LABEL [vs filled|vs above] [headerless]'")
+        opts = parse_options(w[4:], loc, {'vs': True, 'headerless': False})
+        mode = opts.get('vs', 'filled')
+        if mode not in ('filled', 'above'):
+            fail(loc, "the version rows are 'vs filled' (each against the filled version) or "
+                 "'vs above' (each against the row above; the first against the filled version)")
+        headerless = 'headerless' in opts
+        check_label = (lambda lb, l: NAME_RE.match(lb) or fail(l, f"'{lb}' is not a label")) \
+            if headerless else label_key
+        check_label(w[3], loc)
         fields = []
         rows = []
         in_versions = False
@@ -556,13 +559,15 @@ class Parser:
             labels_s, colon, deltas = main.partition(':')
             labels = labels_s.split()
             for lb in labels:
-                label_key(lb, bloc)
+                check_label(lb, bloc)
             flags = parse_options(flags_s.split(), bloc,
                                   {'twin': True, 'layout': True, 'g4-differs': False})
             rows.append(Row(labels, deltas.strip(), flags, bloc))
         if not in_versions:
             fail(loc, f"record '{w[1]}' has no 'versions' rows")
-        self.records.append(RecordDecl(w[1], w[3], mode, fields, rows, loc, file))
+        rd = RecordDecl(w[1], w[3], mode, fields, rows, loc, file)
+        rd.headerless = headerless
+        self.records.append(rd)
 
 
 def parse_field(text, loc):
@@ -772,8 +777,10 @@ class Model:
         seen = {}
         order = []
         base = rd.fields
-        if not any(f.ft.kind == 'ph' and f.ft.name == 'control' for f in base):
-            fail(rd.loc, f"record '{rd.family}' has no member of type @control")
+        if not rd.headerless and not any(f.ft.kind == 'ph' and f.ft.name == 'control'
+                                         for f in base):
+            fail(rd.loc, f"record '{rd.family}' has no member of type @control (records of the "
+                 "alternate header or without one are 'headerless')")
         prev = base
         versions = {}
         for row in rd.rows:
@@ -788,7 +795,8 @@ class Model:
             for lb in row.labels:
                 versions[lb] = self.placeholders(fields, lb, row.loc)
             prev = fields
-        keys = [label_key(lb, row.loc) for lb, row in order]
+        glabels = all(LABEL_RE.match(lb) for lb, _ in order)
+        keys = [label_key(lb, row.loc) for lb, row in order] if glabels else []
         for (a, (la, _)), (b, (lb, rb)) in zip(zip(keys, order), zip(keys[1:], order[1:])):
             if b <= a:
                 fail(rb.loc, f"version {lb} of '{rd.family}' comes after {la}: list the versions "
@@ -803,7 +811,7 @@ class Model:
             fail(frow.loc, f"version {rd.filled} of '{rd.family}' is marked filled but its rows give "
                  f"{fields_str(versions[rd.filled])} instead of {fields_str(filled_fields)}")
         for lb, row in order:
-            gen = label_key(lb, row.loc)[0]
+            gen = label_key(lb, row.loc)[0] if LABEL_RE.match(lb) else 0
             name = f"{rd.family}_{lb}"
             if name in self.types:
                 fail(row.loc, f"'{name}' is declared twice (first at {self.types[name].loc})")
@@ -843,6 +851,11 @@ class Model:
     def placeholders(self, fields, label, loc):
         """Explicit control/status types that the generation implies become placeholders again,
         so chains of rows follow the label."""
+        if not LABEL_RE.match(label):  # a headerless family's own labels: nothing to follow
+            for f in fields:
+                if f.ft.kind == 'ph':
+                    fail(f.loc, f"'@{f.ft.name}' needs a version labelled by its generation")
+            return [Field(f.name, f.ft, f.loc, f.memonly) for f in fields]
         gen = label_key(label, loc)[0]
         control, status, _ = self.gen_types(gen, loc)
         out = []
@@ -1337,7 +1350,7 @@ class Emitter:
         if ft.kind == 'text':
             return 'char *'
         if ft.kind == 'ptr':
-            return ft.elem.name + ' *'
+            return self.ctype(ft.elem) + ' *'
         fail(None, f'no C type for {ft}')
 
     def decl(self, ft, name):
@@ -1383,7 +1396,7 @@ class Emitter:
                 return f"zq::gen::FixedSlot({x}, {lv}, {t.size}u)"
             return f"xdr_{t.name}({x}, &{lv})"
         if ft.kind == 'ptr':
-            el = ft.elem.name
+            el = self.ctype(ft.elem)
             return (f"zq::xdr::pointer({x}, &{lv}, [](XDR *s, {el} *o) -> bool_t {{ "
                     f"return {self.code_expr(ft.elem, '(*o)', 's')}; }})")
         fail(None, f'cannot code {ft} as an expression')
@@ -1500,7 +1513,7 @@ class Emitter:
             else:
                 out.append(f"{ind}zq::gen::release_{t.prim().name}(&{lv});")
         elif ft.kind == 'ptr':
-            r = self.free_of(ft.elem.name)
+            r = self.free_of(ft.elem.name) if ft.elem.kind == 'named' else None
             out.append(f"{ind}if ({lv}) {{")
             if r:
                 out.append(f"{ind}  {r.name}({lv}, 1);")
@@ -1582,7 +1595,7 @@ class Emitter:
             fn = r.name if r else f"zq::gen::dup_{t.prim().name}"
             out.append(f"{ind}if ((rc = {fn}(&{d}, &{s})) != 0) goto fail;")
         elif ft.kind == 'ptr':
-            el = ft.elem.name
+            el = self.ctype(ft.elem)
             out.append(f"{ind}if ({s}) {{")
             out.append(f"{ind}  {d} = static_cast<{el} *>(zq_calloc(1, sizeof({el})));")
             out.append(f"{ind}  if ({d} == nullptr) {{")
@@ -1942,7 +1955,7 @@ class Emitter:
             else:
                 out.append(f"{ind}fill_{t.name}(&{lv}, f);")
         elif ft.kind == 'ptr':
-            el = ft.elem.name
+            el = self.ctype(ft.elem)
             out.append(f"{ind}if (f.Deeper()) {{")
             out.append(f"{ind}  {lv} = static_cast<{el} *>(f.Alloc(1, sizeof({el})));")
             out.append(f"{ind}  zq::gen::Filler::Level level(f);")
