@@ -50,7 +50,8 @@ bool_t InlineSlot(XDR *xdrs, char *slot, u_int size, bool zeroed) {
 }
 
 bool_t CountedBytes(XDR *xdrs, char **bytes, uint32_t *length) {
-  if (xdrs->x_op != XDR_DECODE || *bytes != nullptr) return zq::xdr::bytes(xdrs, bytes, length, ~0u);
+  if (xdrs->x_op != XDR_DECODE || *bytes != nullptr)
+    return zq::xdr::bytes(xdrs, bytes, length, ~0u);
   u_int n;
   if (!xdr_u_int(xdrs, &n)) return FALSE;
   if (zq::xdr::exceeds_remaining(xdrs, n)) {
@@ -77,9 +78,10 @@ int DupBytes(char **dst, uint32_t *dst_length, const char *src, uint32_t src_len
   *dst = nullptr;
   *dst_length = 0;
   if (src == nullptr || src_length == 0) return 0;
-  char *copy = static_cast<char *>(zq_malloc(src_length));
+  char *copy = static_cast<char *>(zq_malloc(static_cast<size_t>(src_length) + 1));
   if (copy == nullptr) return 300;
   memcpy(copy, src, src_length);
+  copy[src_length] = '\0';  // as decoding leaves it: a counted text reads as a C string
   *dst = copy;
   *dst_length = src_length;
   return 0;

@@ -82,7 +82,8 @@ class DepthGuard {
 // define it), looked up once; read again at every versioned decision.
 int ProtocolVersion();
 
-// Copies counted bytes; a length of 0 or a null source gives {null, 0}. 0 or 300.
+// Copies counted bytes (terminated after them, as decoded ones are); a length of 0 or a null source
+// gives {null, 0}. 0 or 300.
 int DupBytes(char **dst, uint32_t *dst_length, const char *src, uint32_t src_length);
 
 }  // namespace zq::gen

@@ -919,8 +919,12 @@ class Model:
                 if a.ft.kind == 'carray':
                     fail(a.loc, 'an arm cannot be an inline counted array; use a list type')
                 old = t.members.get(a.member)
+                numbers = {self.ctype_of(x) if x.kind in ('scalar', 'named') else None
+                           for x in (old, a.ft)} if old else set()
                 if old is None:
                     t.members[a.member] = a.ft
+                elif numbers == {'uint32_t', 'int32_t'}:
+                    pass  # one member coded both ways (through a cast)
                 elif not self.ft_same_layout(old, a.ft, set()):
                     fail(a.loc, f"arm member '{a.member}' of '{t.name}' is {old} in one arm and "
                          f"{a.ft} in another: the memory differs")
@@ -961,44 +965,37 @@ class Model:
             self.t(name, loc)
             self.pins.append((name, n, loc))
 
-    def refs(self, t):
+    @staticmethod
+    def member_types(t):
+        """The field types a list, struct or union holds."""
+        if t.kind == 'list':
+            return [t.elem]
+        if t.kind == 'struct':
+            return [f.ft for f in t.fields]
+        if t.kind == 'union':
+            return list(t.members.values())
+        return []
+
+    def named_in(self, t, through):
+        """Names of the types t refers to, through the given kinds of field type."""
         out = []
 
         def walk(ft):
-            if ft is None:
-                return
             if ft.kind == 'named':
                 out.append(ft.name)
-            elif ft.kind in ('ptr', 'vec', 'carray'):
+            elif ft.kind in through:
                 walk(ft.elem)
 
-        if t.kind == 'list':
-            walk(t.elem)
-        elif t.kind == 'struct':
-            for f in t.fields:
-                walk(f.ft)
-        elif t.kind == 'union':
-            for ft in t.members.values():
-                walk(ft)
+        for ft in self.member_types(t):
+            walk(ft)
         return out
+
+    def refs(self, t):
+        return self.named_in(t, ('ptr', 'vec', 'carray'))
 
     def value_refs(self, t):
         """Types t holds by value (they must be complete before t)."""
-        out = []
-
-        def walk(ft):
-            if ft.kind == 'named':
-                out.append(ft.name)
-            elif ft.kind == 'vec':
-                walk(ft.elem)
-
-        if t.kind == 'struct':
-            for f in t.fields:
-                walk(f.ft)
-        elif t.kind == 'union':
-            for ft in t.members.values():
-                walk(ft)
-        return out
+        return [] if t.kind == 'list' else self.named_in(t, ('vec',))
 
     def find_recursion(self):
         # Tarjan's SCC over all references; types on a cycle get the decoding depth guard.
@@ -1066,7 +1063,7 @@ class Model:
                 return self.ctype_of(a) == self.ctype_of(b)
             return False
         if a.kind == 'scalar':
-            return SCALARS[a.name][0] == SCALARS[b.name][0]
+            return self.ctype_of(a) == self.ctype_of(b)
         if a.kind == 'text':
             return True
         if a.kind == 'named':
@@ -1299,12 +1296,6 @@ class Emitter:
         Free or Dup routine, down to types that have both routines of their own."""
         need = set()
 
-        def walk(ft):
-            if ft.kind in ('ptr', 'vec', 'carray'):
-                walk(ft.elem)
-            elif ft.kind == 'named':
-                visit(self.types[ft.name], False)
-
         def visit(t, root):
             p = t.prim()
             if p.kind not in ('bytes', 'list', 'struct', 'union') or not self.m.owns(p):
@@ -1312,14 +1303,8 @@ class Emitter:
             if p.name in need or (not root and p.free and p.dup):
                 return
             need.add(p.name)
-            if p.kind == 'list':
-                walk(p.elem)
-            elif p.kind == 'struct':
-                for f in p.fields:
-                    walk(f.ft)
-            elif p.kind == 'union':
-                for ft in p.members.values():
-                    walk(ft)
+            for name in self.m.refs(p):
+                visit(self.types[name], False)
 
         for r in self.m.p.routines:
             if not r.hand:
@@ -1417,6 +1402,17 @@ class Emitter:
         return (f"zq::xdr::array({x}, {items}, {count}, {'~0u' if mx == NO_MAX else str(mx) + 'u'}, "
                 f"[](XDR *s, {et}{sep}*e) -> bool_t {{ return {self.code_expr(elem, '(*e)', 's')}; }})")
 
+    def arm_ft(self, t, a):
+        """An arm's coding on its union's member: a number of the other signedness is coded through
+        a cast of the member."""
+        m = t.members[a.member]
+        ca, cm = self.m.ctype_of(a.ft) if a.ft.kind in ('scalar', 'named') else None, \
+            self.m.ctype_of(m) if m.kind in ('scalar', 'named') else None
+        if ca and cm and ca != cm:
+            return FT('scalar', name='u32' if cm == 'uint32_t' else 'i32',
+                      coding='int' if self.m.prim_of(a.ft) == 'xdr_int' else 'uint')
+        return a.ft
+
     def codec_body(self, t):
         out = []
         guard = t.recursive
@@ -1464,7 +1460,7 @@ class Emitter:
                 cases = ' '.join(f"case {v}:" for v, _ in items)
                 a = items[0][1]
                 body = ('return TRUE;' if a.member is None else
-                        f"return {self.code_expr(a.ft, f'objp->u.{a.member}')};")
+                        f"return {self.code_expr(self.arm_ft(t, a), f'objp->u.{a.member}')};")
                 out.append(f"    {cases}")
                 out.append(f"      {body}")
             if t.default is None:
@@ -1473,7 +1469,7 @@ class Emitter:
             else:
                 a = t.default
                 body = ('return TRUE;' if a.member is None else
-                        f"return {self.code_expr(a.ft, f'objp->u.{a.member}')};")
+                        f"return {self.code_expr(self.arm_ft(t, a), f'objp->u.{a.member}')};")
                 out.append("    default:")
                 out.append(f"      {body}")
             out.append("  }")
@@ -1551,12 +1547,8 @@ class Emitter:
                 self.release_stmts(f.ft, f"p->{f.name}", out, '  ', f"p->{f.name}Count")
         elif t.kind == 'union':
             out.append(f"  switch (p->{t.disc}) {{")
-            for mem, cases in self.union_owning(t):
-                out.append('    ' + ' '.join(cases))
-                self.release_stmts(t.members[mem], f"p->u.{mem}", out, '      ')
-                out.append('      break;')
-            out.append('    default:')
-            out.append('      break;')
+            self.union_switch(t, out, lambda mem: self.release_stmts(
+                t.members[mem], f"p->u.{mem}", out, '      '))
             out.append('  }')
         return out
 
@@ -1569,10 +1561,25 @@ class Emitter:
                 by.setdefault(a.member, []).append(f"case {v}:")
         res = list(by.items())
         if t.default and t.default.member and self.m.owns(t.default.ft):
-            # values without an explicit arm
-            res = [(m, c) for m, c in res]
+            # the default arm owns memory: the values of the other arms must not reach it
+            others = [f"case {v}:" for v in sorted(t.arms)
+                      if not (t.arms[v].member and self.m.owns(t.arms[v].ft))]
+            if others:
+                res.append((None, others))
             res.append((t.default.member, ['default:']))
         return res
+
+    def union_switch(self, t, out, body):
+        """switch over the owning arms; body(member) adds an arm's statements."""
+        cases = self.union_owning(t)
+        for mem, labels in cases:
+            out.append('    ' + ' '.join(labels))
+            if mem is not None:
+                body(mem)
+            out.append('      break;')
+        if not cases or cases[-1][1] != ['default:']:
+            out.append('    default:')
+            out.append('      break;')
 
     def dup_stmts(self, ft, d, s, out, ind, dcount=None, scount=None):
         """Deep-copy s into d (d zeroed); on failure set rc and goto fail."""
@@ -1663,14 +1670,12 @@ class Emitter:
         elif t.kind == 'union':
             out.append("  *dst = *src;")
             out.append(f"  switch (src->{t.disc}) {{")
-            for mem, cases in self.union_owning(t):
-                out.append('    ' + ' '.join(cases))
+            def arm(mem):
                 out.append(f"      memset(static_cast<void *>(&dst->u.{mem}), 0, "
                            f"sizeof dst->u.{mem});")
                 self.dup_stmts(t.members[mem], f"dst->u.{mem}", f"src->u.{mem}", out, '      ')
-                out.append('      break;')
-            out.append('    default:')
-            out.append('      break;')
+
+            self.union_switch(t, out, arm)
             out.append('  }')
         out.append("  return 0;")
         out.append("fail:")
