@@ -7,6 +7,7 @@
 #include <rpc/xdr.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "common/zqexport.h"
 
@@ -19,9 +20,22 @@ ZQ_EXPORT bool_t ZQGuardOpaqueOffHook(XDR *xdrs, void *slot);
 namespace zq::gen {
 
 // A fixed character slot: `size` bytes of fixed opaque. A slot decoded from the wire is
-// terminated in its last byte so that no reader runs past it.
+// terminated in its last byte so that no reader runs past it. Memory streams hand out the unit
+// directly (XDR_INLINE); other streams go through xdr_opaque.
 inline bool_t FixedSlot(XDR *xdrs, char *slot, u_int size) {
   if (xdrs->x_op == XDR_FREE) return TRUE;
+  const u_int padded = (size + 3) & ~3u;
+  if (int32_t *unit = XDR_INLINE(xdrs, static_cast<int>(padded))) {
+    char *bytes = reinterpret_cast<char *>(unit);
+    if (xdrs->x_op == XDR_ENCODE) {
+      memcpy(bytes, slot, size);
+      memset(bytes + size, 0, padded - size);
+    } else {
+      memcpy(slot, bytes, size);
+      slot[size - 1] = '\0';
+    }
+    return TRUE;
+  }
   if (!xdr_opaque(xdrs, slot, size)) return FALSE;
   if (xdrs->x_op == XDR_DECODE) slot[size - 1] = '\0';
   return TRUE;
@@ -35,8 +49,14 @@ inline bool_t OpaqueSlot(XDR *xdrs, char *slot, u_int size) {
 
 // A slot coded in place as an XDR string of at most size - 1 bytes. The text is measured with
 // strnlen over the slot, so an unterminated slot fails instead of being read past; decoding
-// zero-fills the rest of the slot. Nothing is allocated or released.
-bool_t InlineSlot(XDR *xdrs, char *slot, u_int size);
+// zero-fills the rest of the slot (unless the caller knows it was allocated zeroed). Nothing is
+// allocated or released.
+bool_t InlineSlot(XDR *xdrs, char *slot, u_int size, bool zeroed = false);
+
+// Counted bytes without maximum ({length; bytes}, XDR variable opaque). Decoding into a null
+// pointer allocates length + 1 bytes and terminates them, so a counted text can be read as a C
+// string whether or not the sender counted its NUL; a length of 0 leaves the pointer null.
+bool_t CountedBytes(XDR *xdrs, char **bytes, uint32_t *length);
 
 // Bounds the nesting of recursive types while encoding or decoding (free mode is not bounded, so
 // whatever was built can always be released).
@@ -62,7 +82,8 @@ class DepthGuard {
 // define it), looked up once; read again at every versioned decision.
 int ProtocolVersion();
 
-// Copies counted bytes; a length of 0 or a null source gives {null, 0}. 0 or 300.
+// Copies counted bytes (terminated after them, as decoded ones are); a length of 0 or a null source
+// gives {null, 0}. 0 or 300.
 int DupBytes(char **dst, uint32_t *dst_length, const char *src, uint32_t src_length);
 
 }  // namespace zq::gen

@@ -168,6 +168,15 @@ TEST(Texts, NullEncodesEmptyAndDecodesAllocated) {
   // a counted string: the length counts the NUL, bytes padded to four
   ZQCountedString cs = {3, const_cast<char *>("ab")};
   EXPECT_EQ(EncodeWith(xdr_ZQCountedString, &cs), (Bytes{0, 0, 0, 3, 'a', 'b', 0, 0}));
+  // a decoded counted string is terminated after its bytes, whether or not the sender counted a NUL
+  ZQCountedString back = {};
+  ASSERT_TRUE(DecodeWith(xdr_ZQCountedString, Bytes{0, 0, 0, 2, 'a', 'b', 0, 0}, &back));
+  EXPECT_EQ(back.length, 2u);
+  EXPECT_EQ(back.bytes[2], '\0');
+  EXPECT_STREQ(back.bytes, "ab");
+  FreeWith(xdr_ZQCountedString, &back);
+  EXPECT_EQ(back.bytes, nullptr);
+  EXPECT_EQ(back.length, 0u);
   ZQLongMessage lm = {1, 9, const_cast<char *>("x"), 1};
   EXPECT_EQ(EncodeWith(xdr_ZQLongMessage, &lm),
             Cat({Word(1), Word(9), Word(1), Bytes{'x', 0, 0, 0}, Word(1)}));

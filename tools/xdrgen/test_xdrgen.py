@@ -130,6 +130,27 @@ end_placeholder
         self.assertEqual([f.name for f in m.types['R_G4'].fields], ['control', 'a', 'b'])
         self.assertEqual(m.types['R_G4'].fields[2].ft.max, 31)
 
+    def test_headerless_families_and_optional_numbers(self):
+        m = model(GENERATIONS + """
+struct AltHeader
+  user text
+end
+record ZQAltThing filled Current headerless
+  header AltHeader
+  one    char*
+  status S3
+versions
+  Older: header C1; status S1
+  Current
+end
+""")
+        self.assertEqual(m.types['ZQAltThing_Older'].fields[0].ft.name, 'C1')
+        self.assertEqual(m.types['ZQAltThing_Current'].fields[1].ft.kind, 'ptr')
+        self.assertEqual(m.bare['ZQAltThing'], 'ZQAltThing_Current')
+        with self.assertRaises(xdrgen.DescriptionError) as cm:
+            model(GENERATIONS + 'record R filled G5\n  name text\nversions\n  G5\nend')
+        self.assertIn("headerless", str(cm.exception))
+
     def test_union_matrix_and_derived_union(self):
         m = model("""
 struct A

@@ -44,6 +44,7 @@ SCALARS = {
     'u8': ('unsigned char', 'xdr_u_char'),
     'double': ('double', 'xdr_double'),
     'bool': ('bool_t', 'xdr_bool'),
+    'char': ('char', 'xdr_char'),
 }
 NO_MAX = 0xFFFFFFFF
 
@@ -93,8 +94,8 @@ def parse_ft(s, loc):
         return FT('slot', n=n, coding=m.group(3) or ('raw' if m.group(1) == 'opaque' else None))
     if s.endswith('*'):
         inner = parse_ft(s[:-1], loc)
-        if inner.kind != 'named' or inner.coding:
-            fail(loc, f"a pointer must point to a named type, not '{inner}'")
+        if inner.kind not in ('named', 'scalar') or inner.coding:
+            fail(loc, f"a pointer points to a named type or a number, not '{inner}'")
         return FT('ptr', elem=inner)
     if s.endswith('[]'):
         return FT('carray', elem=parse_ft(s[:-2], loc))
@@ -534,14 +535,16 @@ class Parser:
 
     def block_record(self, w, body, loc, file):
         if len(w) < 4 or w[2] != 'filled':
-            fail(loc, "expected 'record FAMILY filled LABEL [vs filled|vs above]'")
-        mode = 'filled'
-        if len(w) > 4:
-            if len(w) != 6 or w[4] != 'vs' or w[5] not in ('filled', 'above'):
-                fail(loc, "the version rows are 'vs filled' (each against the filled version) or "
-                     "'vs above' (each against the row above; the first against the filled version)")
-            mode = w[5]
-        label_key(w[3], loc)
+            fail(loc, "expected 'record FAMILY filled LABEL [vs filled|vs above] [headerless]'")
+        opts = parse_options(w[4:], loc, {'vs': True, 'headerless': False})
+        mode = opts.get('vs', 'filled')
+        if mode not in ('filled', 'above'):
+            fail(loc, "the version rows are 'vs filled' (each against the filled version) or "
+                 "'vs above' (each against the row above; the first against the filled version)")
+        headerless = 'headerless' in opts
+        check_label = (lambda lb, l: NAME_RE.match(lb) or fail(l, f"'{lb}' is not a label")) \
+            if headerless else label_key
+        check_label(w[3], loc)
         fields = []
         rows = []
         in_versions = False
@@ -556,13 +559,15 @@ class Parser:
             labels_s, colon, deltas = main.partition(':')
             labels = labels_s.split()
             for lb in labels:
-                label_key(lb, bloc)
+                check_label(lb, bloc)
             flags = parse_options(flags_s.split(), bloc,
                                   {'twin': True, 'layout': True, 'g4-differs': False})
             rows.append(Row(labels, deltas.strip(), flags, bloc))
         if not in_versions:
             fail(loc, f"record '{w[1]}' has no 'versions' rows")
-        self.records.append(RecordDecl(w[1], w[3], mode, fields, rows, loc, file))
+        rd = RecordDecl(w[1], w[3], mode, fields, rows, loc, file)
+        rd.headerless = headerless
+        self.records.append(rd)
 
 
 def parse_field(text, loc):
@@ -772,8 +777,10 @@ class Model:
         seen = {}
         order = []
         base = rd.fields
-        if not any(f.ft.kind == 'ph' and f.ft.name == 'control' for f in base):
-            fail(rd.loc, f"record '{rd.family}' has no member of type @control")
+        if not rd.headerless and not any(f.ft.kind == 'ph' and f.ft.name == 'control'
+                                         for f in base):
+            fail(rd.loc, f"record '{rd.family}' has no member of type @control (records of the "
+                 "alternate header or without one are 'headerless')")
         prev = base
         versions = {}
         for row in rd.rows:
@@ -788,7 +795,8 @@ class Model:
             for lb in row.labels:
                 versions[lb] = self.placeholders(fields, lb, row.loc)
             prev = fields
-        keys = [label_key(lb, row.loc) for lb, row in order]
+        glabels = all(LABEL_RE.match(lb) for lb, _ in order)
+        keys = [label_key(lb, row.loc) for lb, row in order] if glabels else []
         for (a, (la, _)), (b, (lb, rb)) in zip(zip(keys, order), zip(keys[1:], order[1:])):
             if b <= a:
                 fail(rb.loc, f"version {lb} of '{rd.family}' comes after {la}: list the versions "
@@ -803,7 +811,7 @@ class Model:
             fail(frow.loc, f"version {rd.filled} of '{rd.family}' is marked filled but its rows give "
                  f"{fields_str(versions[rd.filled])} instead of {fields_str(filled_fields)}")
         for lb, row in order:
-            gen = label_key(lb, row.loc)[0]
+            gen = label_key(lb, row.loc)[0] if LABEL_RE.match(lb) else 0
             name = f"{rd.family}_{lb}"
             if name in self.types:
                 fail(row.loc, f"'{name}' is declared twice (first at {self.types[name].loc})")
@@ -843,6 +851,11 @@ class Model:
     def placeholders(self, fields, label, loc):
         """Explicit control/status types that the generation implies become placeholders again,
         so chains of rows follow the label."""
+        if not LABEL_RE.match(label):  # a headerless family's own labels: nothing to follow
+            for f in fields:
+                if f.ft.kind == 'ph':
+                    fail(f.loc, f"'@{f.ft.name}' needs a version labelled by its generation")
+            return [Field(f.name, f.ft, f.loc, f.memonly) for f in fields]
         gen = label_key(label, loc)[0]
         control, status, _ = self.gen_types(gen, loc)
         out = []
@@ -906,8 +919,12 @@ class Model:
                 if a.ft.kind == 'carray':
                     fail(a.loc, 'an arm cannot be an inline counted array; use a list type')
                 old = t.members.get(a.member)
+                numbers = {self.ctype_of(x) if x.kind in ('scalar', 'named') else None
+                           for x in (old, a.ft)} if old else set()
                 if old is None:
                     t.members[a.member] = a.ft
+                elif numbers == {'uint32_t', 'int32_t'}:
+                    pass  # one member coded both ways (through a cast)
                 elif not self.ft_same_layout(old, a.ft, set()):
                     fail(a.loc, f"arm member '{a.member}' of '{t.name}' is {old} in one arm and "
                          f"{a.ft} in another: the memory differs")
@@ -948,44 +965,37 @@ class Model:
             self.t(name, loc)
             self.pins.append((name, n, loc))
 
-    def refs(self, t):
+    @staticmethod
+    def member_types(t):
+        """The field types a list, struct or union holds."""
+        if t.kind == 'list':
+            return [t.elem]
+        if t.kind == 'struct':
+            return [f.ft for f in t.fields]
+        if t.kind == 'union':
+            return list(t.members.values())
+        return []
+
+    def named_in(self, t, through):
+        """Names of the types t refers to, through the given kinds of field type."""
         out = []
 
         def walk(ft):
-            if ft is None:
-                return
             if ft.kind == 'named':
                 out.append(ft.name)
-            elif ft.kind in ('ptr', 'vec', 'carray'):
+            elif ft.kind in through:
                 walk(ft.elem)
 
-        if t.kind == 'list':
-            walk(t.elem)
-        elif t.kind == 'struct':
-            for f in t.fields:
-                walk(f.ft)
-        elif t.kind == 'union':
-            for ft in t.members.values():
-                walk(ft)
+        for ft in self.member_types(t):
+            walk(ft)
         return out
+
+    def refs(self, t):
+        return self.named_in(t, ('ptr', 'vec', 'carray'))
 
     def value_refs(self, t):
         """Types t holds by value (they must be complete before t)."""
-        out = []
-
-        def walk(ft):
-            if ft.kind == 'named':
-                out.append(ft.name)
-            elif ft.kind == 'vec':
-                walk(ft.elem)
-
-        if t.kind == 'struct':
-            for f in t.fields:
-                walk(f.ft)
-        elif t.kind == 'union':
-            for ft in t.members.values():
-                walk(ft)
-        return out
+        return [] if t.kind == 'list' else self.named_in(t, ('vec',))
 
     def find_recursion(self):
         # Tarjan's SCC over all references; types on a cycle get the decoding depth guard.
@@ -1053,7 +1063,7 @@ class Model:
                 return self.ctype_of(a) == self.ctype_of(b)
             return False
         if a.kind == 'scalar':
-            return SCALARS[a.name][0] == SCALARS[b.name][0]
+            return self.ctype_of(a) == self.ctype_of(b)
         if a.kind == 'text':
             return True
         if a.kind == 'named':
@@ -1286,12 +1296,6 @@ class Emitter:
         Free or Dup routine, down to types that have both routines of their own."""
         need = set()
 
-        def walk(ft):
-            if ft.kind in ('ptr', 'vec', 'carray'):
-                walk(ft.elem)
-            elif ft.kind == 'named':
-                visit(self.types[ft.name], False)
-
         def visit(t, root):
             p = t.prim()
             if p.kind not in ('bytes', 'list', 'struct', 'union') or not self.m.owns(p):
@@ -1299,14 +1303,8 @@ class Emitter:
             if p.name in need or (not root and p.free and p.dup):
                 return
             need.add(p.name)
-            if p.kind == 'list':
-                walk(p.elem)
-            elif p.kind == 'struct':
-                for f in p.fields:
-                    walk(f.ft)
-            elif p.kind == 'union':
-                for ft in p.members.values():
-                    walk(ft)
+            for name in self.m.refs(p):
+                visit(self.types[name], False)
 
         for r in self.m.p.routines:
             if not r.hand:
@@ -1337,7 +1335,7 @@ class Emitter:
         if ft.kind == 'text':
             return 'char *'
         if ft.kind == 'ptr':
-            return ft.elem.name + ' *'
+            return self.ctype(ft.elem) + ' *'
         fail(None, f'no C type for {ft}')
 
     def decl(self, ft, name):
@@ -1383,7 +1381,7 @@ class Emitter:
                 return f"zq::gen::FixedSlot({x}, {lv}, {t.size}u)"
             return f"xdr_{t.name}({x}, &{lv})"
         if ft.kind == 'ptr':
-            el = ft.elem.name
+            el = self.ctype(ft.elem)
             return (f"zq::xdr::pointer({x}, &{lv}, [](XDR *s, {el} *o) -> bool_t {{ "
                     f"return {self.code_expr(ft.elem, '(*o)', 's')}; }})")
         fail(None, f'cannot code {ft} as an expression')
@@ -1404,6 +1402,17 @@ class Emitter:
         return (f"zq::xdr::array({x}, {items}, {count}, {'~0u' if mx == NO_MAX else str(mx) + 'u'}, "
                 f"[](XDR *s, {et}{sep}*e) -> bool_t {{ return {self.code_expr(elem, '(*e)', 's')}; }})")
 
+    def arm_ft(self, t, a):
+        """An arm's coding on its union's member: a number of the other signedness is coded through
+        a cast of the member."""
+        m = t.members[a.member]
+        ca, cm = self.m.ctype_of(a.ft) if a.ft.kind in ('scalar', 'named') else None, \
+            self.m.ctype_of(m) if m.kind in ('scalar', 'named') else None
+        if ca and cm and ca != cm:
+            return FT('scalar', name='u32' if cm == 'uint32_t' else 'i32',
+                      coding='int' if self.m.prim_of(a.ft) == 'xdr_int' else 'uint')
+        return a.ft
+
     def codec_body(self, t):
         out = []
         guard = t.recursive
@@ -1418,12 +1427,21 @@ class Emitter:
         elif t.kind == 'bytes':
             if t.guarded:
                 out.append("  return ZQGuardOpaqueOnHook(xdrs, nullptr) &&")
-                out.append(f"         zq::xdr::bytes(xdrs, &objp->{t.m2}, &objp->{t.m1}, ~0u) &&")
+                out.append(f"         zq::gen::CountedBytes(xdrs, &objp->{t.m2}, &objp->{t.m1}) &&")
                 out.append("         ZQGuardOpaqueOffHook(xdrs, nullptr);")
             else:
-                out.append(f"  return zq::xdr::bytes(xdrs, &objp->{t.m2}, &objp->{t.m1}, ~0u);")
+                out.append(f"  return zq::gen::CountedBytes(xdrs, &objp->{t.m2}, &objp->{t.m1});")
         elif t.kind == 'list':
-            out.append(f"  return {self.array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}', t.max)};")
+            if t.elem.kind == 'named' and t.elem.coding == 'inline':
+                # slots of an array the primitive allocates are zeroed already
+                et = self.types[t.elem.name]
+                out.append(f"  const bool fresh = xdrs->x_op == XDR_DECODE && objp->{t.m2} == nullptr;")
+                out.append(f"  return zq::xdr::array(xdrs, &objp->{t.m2}, &objp->{t.m1}, "
+                           f"{'~0u' if t.max == NO_MAX else str(t.max) + 'u'}, "
+                           f"[fresh](XDR *s, {et.name} *e) -> bool_t {{ "
+                           f"return zq::gen::InlineSlot(s, *e, {et.size}u, fresh); }});")
+            else:
+                out.append(f"  return {self.array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}', t.max)};")
         elif t.kind == 'struct':
             for f in t.fields:
                 if f.memonly:
@@ -1442,7 +1460,7 @@ class Emitter:
                 cases = ' '.join(f"case {v}:" for v, _ in items)
                 a = items[0][1]
                 body = ('return TRUE;' if a.member is None else
-                        f"return {self.code_expr(a.ft, f'objp->u.{a.member}')};")
+                        f"return {self.code_expr(self.arm_ft(t, a), f'objp->u.{a.member}')};")
                 out.append(f"    {cases}")
                 out.append(f"      {body}")
             if t.default is None:
@@ -1451,7 +1469,7 @@ class Emitter:
             else:
                 a = t.default
                 body = ('return TRUE;' if a.member is None else
-                        f"return {self.code_expr(a.ft, f'objp->u.{a.member}')};")
+                        f"return {self.code_expr(self.arm_ft(t, a), f'objp->u.{a.member}')};")
                 out.append("    default:")
                 out.append(f"      {body}")
             out.append("  }")
@@ -1491,7 +1509,7 @@ class Emitter:
             else:
                 out.append(f"{ind}zq::gen::release_{t.prim().name}(&{lv});")
         elif ft.kind == 'ptr':
-            r = self.free_of(ft.elem.name)
+            r = self.free_of(ft.elem.name) if ft.elem.kind == 'named' else None
             out.append(f"{ind}if ({lv}) {{")
             if r:
                 out.append(f"{ind}  {r.name}({lv}, 1);")
@@ -1529,12 +1547,8 @@ class Emitter:
                 self.release_stmts(f.ft, f"p->{f.name}", out, '  ', f"p->{f.name}Count")
         elif t.kind == 'union':
             out.append(f"  switch (p->{t.disc}) {{")
-            for mem, cases in self.union_owning(t):
-                out.append('    ' + ' '.join(cases))
-                self.release_stmts(t.members[mem], f"p->u.{mem}", out, '      ')
-                out.append('      break;')
-            out.append('    default:')
-            out.append('      break;')
+            self.union_switch(t, out, lambda mem: self.release_stmts(
+                t.members[mem], f"p->u.{mem}", out, '      '))
             out.append('  }')
         return out
 
@@ -1547,10 +1561,25 @@ class Emitter:
                 by.setdefault(a.member, []).append(f"case {v}:")
         res = list(by.items())
         if t.default and t.default.member and self.m.owns(t.default.ft):
-            # values without an explicit arm
-            res = [(m, c) for m, c in res]
+            # the default arm owns memory: the values of the other arms must not reach it
+            others = [f"case {v}:" for v in sorted(t.arms)
+                      if not (t.arms[v].member and self.m.owns(t.arms[v].ft))]
+            if others:
+                res.append((None, others))
             res.append((t.default.member, ['default:']))
         return res
+
+    def union_switch(self, t, out, body):
+        """switch over the owning arms; body(member) adds an arm's statements."""
+        cases = self.union_owning(t)
+        for mem, labels in cases:
+            out.append('    ' + ' '.join(labels))
+            if mem is not None:
+                body(mem)
+            out.append('      break;')
+        if not cases or cases[-1][1] != ['default:']:
+            out.append('    default:')
+            out.append('      break;')
 
     def dup_stmts(self, ft, d, s, out, ind, dcount=None, scount=None):
         """Deep-copy s into d (d zeroed); on failure set rc and goto fail."""
@@ -1573,7 +1602,7 @@ class Emitter:
             fn = r.name if r else f"zq::gen::dup_{t.prim().name}"
             out.append(f"{ind}if ((rc = {fn}(&{d}, &{s})) != 0) goto fail;")
         elif ft.kind == 'ptr':
-            el = ft.elem.name
+            el = self.ctype(ft.elem)
             out.append(f"{ind}if ({s}) {{")
             out.append(f"{ind}  {d} = static_cast<{el} *>(zq_calloc(1, sizeof({el})));")
             out.append(f"{ind}  if ({d} == nullptr) {{")
@@ -1641,14 +1670,12 @@ class Emitter:
         elif t.kind == 'union':
             out.append("  *dst = *src;")
             out.append(f"  switch (src->{t.disc}) {{")
-            for mem, cases in self.union_owning(t):
-                out.append('    ' + ' '.join(cases))
+            def arm(mem):
                 out.append(f"      memset(static_cast<void *>(&dst->u.{mem}), 0, "
                            f"sizeof dst->u.{mem});")
                 self.dup_stmts(t.members[mem], f"dst->u.{mem}", f"src->u.{mem}", out, '      ')
-                out.append('      break;')
-            out.append('    default:')
-            out.append('      break;')
+
+            self.union_switch(t, out, arm)
             out.append('  }')
         out.append("  return 0;")
         out.append("fail:")
@@ -1933,7 +1960,7 @@ class Emitter:
             else:
                 out.append(f"{ind}fill_{t.name}(&{lv}, f);")
         elif ft.kind == 'ptr':
-            el = ft.elem.name
+            el = self.ctype(ft.elem)
             out.append(f"{ind}if (f.Deeper()) {{")
             out.append(f"{ind}  {lv} = static_cast<{el} *>(f.Alloc(1, sizeof({el})));")
             out.append(f"{ind}  zq::gen::Filler::Level level(f);")
