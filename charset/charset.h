@@ -7,6 +7,6 @@
 #include "charset/charset_convert.h"
 #include "charset/charset_names.h"
 
-/* finer headers of the other charset services */
+#endif /* ZQ_CHARSET_CHARSET_H */
 
-#endif
+/* finer headers of the other charset services (each has its own include guard) */

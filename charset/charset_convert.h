@@ -1,6 +1,8 @@
 /* Charset conversion. A destination holds at least 3 x strlen(source) + 1 bytes. Only pairs with
  * UTF-8 on one side go through ICU; the Japanese charsets and Big5/EUC-TW use the built-in
- * converters; every other pair is copied unchanged. A failed conversion writes the empty text. */
+ * converters; every other pair is copied unchanged. A failed conversion writes the empty text;
+ * one that would not fit the 3n + 1 bytes (short runs of ISO-2022 text) stops at a character
+ * boundary with the escape sequences closed. */
 #ifndef ZQ_CHARSET_CHARSET_CONVERT_H
 #define ZQ_CHARSET_CHARSET_CONVERT_H
 

@@ -1,10 +1,12 @@
 // ConvertCharset, the one entry for conversions between charset numbers, and the length and sum
 // services on it.
 #include <unicode/ucnv.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "charset/internal.h"
 #include "common/alloc.h"
@@ -30,23 +32,72 @@ bool Fail(char *dst) {
   return false;
 }
 
+// One conversion of len source bytes with reset and flush, so a stateful target ends in its
+// initial state.
+UErrorCode ConvertOnce(UConverter *target, UConverter *source, const char *src, size_t len,
+                       char *dst, size_t capacity, size_t *written) {
+  char *t = dst;
+  const char *s = src;
+  UErrorCode err = U_ZERO_ERROR;
+  ucnv_convertEx(target, source, &t, dst + capacity - 1, &s, src + len, nullptr, nullptr, nullptr,
+                 nullptr, true, true, &err);
+  *written = size_t(t - dst);
+  return err;
+}
+
+// A UTF-8 text whose conversion does not fit (stateful targets such as ISO-2022-JP spend escape
+// sequences): the longest prefix of whole code points whose complete conversion fits.
+void LongestFittingPrefix(UConverter *target, UConverter *source, const char *src, char *dst,
+                          size_t capacity) {
+  std::vector<size_t> ends;  // code point boundaries after the first code point
+  const int32_t len = int32_t(std::strlen(src));
+  for (int32_t i = 0; i < len;) {
+    UChar32 c;
+    U8_NEXT(src, i, len, c);
+    ends.push_back(size_t(i));
+  }
+  size_t lo = 0, hi = ends.size(), written = 0;  // the first lo code points are known to fit
+  while (lo < hi) {
+    const size_t mid = (lo + hi + 1) / 2;
+    if (U_SUCCESS(ConvertOnce(target, source, src, ends[mid - 1], dst, capacity, &written))) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  written = 0;
+  if (lo > 0) ConvertOnce(target, source, src, ends[lo - 1], dst, capacity, &written);
+  dst[written] = '\0';
+}
+
 // One ICU conversion into capacity bytes (terminator included); converters are opened and
-// closed per call.
-bool IcuConvert(const char *src, int from, char *dst, size_t capacity, int to) {
+// closed per call. substitute, when given, replaces the target's own substitution bytes.
+bool IcuConvert(const char *src, int from, char *dst, size_t capacity, int to,
+                const char *substitute = nullptr) {
   const char *fromName = CharsetDescriptorOf(from)->converterName;
   const char *toName = CharsetDescriptorOf(to)->converterName;
   if (fromName == nullptr || toName == nullptr || capacity == 0) return Fail(dst);
   Converter source = Open(fromName), target = Open(toName);
   if (!source || !target) return Fail(dst);
-  char *t = dst;
-  const char *s = src;
-  UErrorCode err = U_ZERO_ERROR;
-  ucnv_convertEx(target.get(), source.get(), &t, dst + capacity - 1, &s, src + std::strlen(src),
-                 nullptr, nullptr, nullptr, nullptr, true, true, &err);
+  if (substitute != nullptr) {
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_setSubstChars(target.get(), substitute, int8_t(std::strlen(substitute)), &err);
+  }
+  size_t written = 0;
+  const UErrorCode err =
+      ConvertOnce(target.get(), source.get(), src, std::strlen(src), dst, capacity, &written);
+  if (err == U_BUFFER_OVERFLOW_ERROR && from == ZQ_CHARSET_UTF8) {
+    LongestFittingPrefix(target.get(), source.get(), src, dst, capacity);
+    return false;
+  }
   if (U_FAILURE(err)) return Fail(dst);
-  *t = '\0';
+  dst[written] = '\0';
   return true;
 }
+
+// On the way through Shift_JIS, what ICU cannot map becomes the geta mark, as JIS X 0212
+// characters do: ICU's own Shift_JIS substitute (0xFC 0xFC) would come out as a real character.
+constexpr char kGetaShiftJis[] = "\x81\xac";
 
 bool Convert(const char *src, int from, char *dst, size_t capacity, int to);
 
@@ -72,7 +123,10 @@ bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity, int to) 
       len = std::strlen(rest);
     }
     const size_t room = capacity - size_t(out - dst);
-    if (!Convert(piece, from, work, kChunk, 5) || !Convert(work, 5, out, room, to)) {
+    const bool toShiftJis = from == ZQ_CHARSET_UTF8
+                                ? IcuConvert(piece, from, work, kChunk, 5, kGetaShiftJis)
+                                : Convert(piece, from, work, kChunk, 5);
+    if (!toShiftJis || !Convert(work, 5, out, room, to)) {
       return Fail(dst);
     }
     out += std::strlen(out);

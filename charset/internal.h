@@ -29,8 +29,9 @@ std::string IcuDefaultConverterName();
 UCollator *ProcessCollator();
 
 // ConvertCharset with the outcome: false when an ICU converter could not be opened, the conversion
-// failed or did not fit, or a side is UTF-16 or has no descriptor (the destination then holds the
-// empty text), or when a conversion to JIS had to be cut (it then holds the part that fitted).
+// failed, or a side is UTF-16 or has no descriptor (the destination then holds the empty text),
+// or when the converted text did not fit 3n + 1 bytes (it then holds the longest prefix of whole
+// characters that fits, a stateful target closed).
 bool ConvertCharsetChecked(const char *source, int from, char *destination, int to);
 
 // The JIS writers with a destination capacity in bytes (terminator included): a text that would

@@ -326,6 +326,9 @@ char *LocaleToCodePageName(const char *locale, char *dst, size_t dstSize) {
       chosen = "cp1252";
     }
   }
+  // A name without a "." and without a code page to add stays as it is (appending the kept
+  // codeset would repeat the whole name after a ".").
+  if (dot == std::string_view::npos && chosen == cs) return Put(dst, dstSize, name) ? dst : nullptr;
   // With a "." the new codeset replaces the old one; without, it is appended after a ".".
   const std::string head(dot == std::string_view::npos ? cs : std::string(name.substr(0, dot)));
   const std::string out = head + "." + chosen + std::string(modifier);

@@ -11,6 +11,7 @@
 
 #include "charset/charset.h"
 #include "icu_support.h"
+#include "support/alloc_fault.h"
 
 namespace {
 
@@ -232,6 +233,10 @@ TEST(Big5, EdgeCases) {
   EXPECT_EQ(Big5CharToCns("\xa1\x30", out), -1);
   EXPECT_EQ(Big5ToEucTwLength("a\xc9\x40\xa4\x40"), 1 + 4 + 2);
   EXPECT_EQ(EucTwToBig5Length("a\x8e\xa2\xa1\xa1\xc4\xa1"), 1 + 2 + 2);
+  zq::test::ForEachAllocationFailure([] {
+    const int n = Big5ToEucTwLength("a\xc9\x40");
+    EXPECT_EQ(n, zq::test::InjectedFailure() ? 0 : 5);
+  });
 }
 
 TEST(Big5, RoundTripsAgainstIcu) {

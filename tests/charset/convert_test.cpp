@@ -51,8 +51,16 @@ TEST(ConvertCharset, FailuresGiveTheEmptyText) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(Convert("abc", 65, 0, &ok), "abc");
   EXPECT_TRUE(ok);
-  // A Cyrillic letter alone in JIS needs 8 bytes where 3n + 1 gives 7: reported, nothing past.
+  // A Cyrillic letter alone in JIS needs 8 bytes where 3n + 1 gives 7: reported, nothing past,
+  // and what fits is kept, the escape sequences closed.
   EXPECT_EQ(Convert("\xd0\x94", 65, 3, &ok), "");
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Convert("ab\xd0\x94", 65, 3, &ok), "ab\x1b$B'%\x1b(B");
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(Convert("\xd0\x94"
+                    "a\xd0\x94",
+                    65, 3, &ok),
+            "\x1b$B'%\x1b(Ba");
   EXPECT_FALSE(ok);
   char dst[8] = "x";
   EXPECT_EQ(ConvertCharset(nullptr, 0, dst, 65), dst);
@@ -123,6 +131,8 @@ TEST(ConvertCharset, Utf8AndEucJpThroughShiftJisInChunks) {
   // after it survives.
   const std::string out = Convert("x\x8f\xb0\xa1yz", 4, 65);
   EXPECT_EQ(out, "x\xe3\x80\x93yz");
+  // What Shift_JIS cannot hold becomes the same substitute, not ICU's 0xFC 0xFC.
+  EXPECT_EQ(Convert("e\xcc\x81", 65, 4), "e\xa2\xae");
   // An invalid byte in a long text does not end the conversion.
   std::string broken = utf8.substr(0, 5000);
   broken[100] = '\xff';
@@ -182,6 +192,10 @@ TEST(ConvertedLengths, ShiftJisProcess) {
   // The sum is taken over the EUC-JP form of the text.
   EXPECT_EQ(CharsetTextByteSum("\x88\x9f"), 0xB0 + 0xA1);
   EXPECT_EQ(CharsetTextByteSum(""), 0);
+  zq::test::ForEachAllocationFailure([] {
+    const int sum = CharsetTextByteSum("\x88\x9f");
+    EXPECT_EQ(sum, zq::test::InjectedFailure() ? -1 : 0xB0 + 0xA1);
+  });
 }
 
 TEST(ConvertedLengths, SingleByteSum) {

@@ -158,6 +158,11 @@ TEST(CharsetNames, CodePageNames) {
   char dst[32];
   EXPECT_EQ(LocaleToCodePageName("C", dst, sizeof dst), dst);
   EXPECT_STREQ(dst, "C.cp1252");
+  SetCurrentCharset(65);
+  EXPECT_EQ(LocaleToCodePageName("en_US", dst, sizeof dst), dst);
+  EXPECT_STREQ(dst, "en_US");
+  EXPECT_EQ(LocaleToCodePageName("zh_TW", dst, sizeof dst), dst);
+  EXPECT_STREQ(dst, "zh_TW.big5");
   char tiny[8];
   EXPECT_EQ(LocaleToCodePageName("pl_PL.ISO8859-2", tiny, sizeof tiny), nullptr);
   const std::string longName = "xx." + std::string(200, 'a');
