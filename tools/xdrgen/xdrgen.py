@@ -1748,7 +1748,8 @@ class Emitter:
                f"#ifndef ZQ_GEN_{sub.upper()}_FORWARD_H", f"#define ZQ_GEN_{sub.upper()}_FORWARD_H",
                '', '#include <stdint.h>', '#include <rpc/types.h>', '#include <rpc/xdr.h>', '']
         deps = sorted({self.files[self.types[r].file][0] for t in self.types.values()
-                       if self.files[t.file][0] == sub for r in self.m.refs(t)} - {sub})
+                       if self.files[t.file][0] == sub
+                       for r in self.m.refs(t) + ([t.primary.name] if t.primary else [])} - {sub})
         for d in deps:
             out.append(f'#include "{self.forward(d)}"')
         mine = [t for t in sorted(self.types.values(), key=lambda t: t.order)
