@@ -3,9 +3,11 @@
 #define ZQ_RECORDS_RECORDS_H
 
 #include "common/zqexport.h"
+#include "model/zqapi.h"
 
-ZQ_BEGIN_DECLS
+/* Layouts and codecs generated from the descriptions beside this header (the .zqd files). */
+#include "records/generic_xdr.h"
 
-ZQ_END_DECLS
+/* further records */
 
 #endif

@@ -1,0 +1,132 @@
+// One loop over every generated codec: encode a filled sample, decode it, encode again and compare
+// the bytes; release both in free mode (ASan checks nothing leaks); named twins code the same
+// bytes; Dup copies code the same bytes and survive every allocation failure.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "model/xdrregistry.h"
+#include "rpcrt/zqxdr.h"
+#include "support/alloc_fault.h"
+
+namespace {
+
+using zq::gen::CodecInfo;
+using zq::gen::Filler;
+
+constexpr unsigned kSeeds = 6;
+
+std::vector<const CodecInfo *> AllCodecs() {
+  std::vector<const CodecInfo *> all;
+  for (const CodecInfo &c : zq::gen::ModelCodecs()) all.push_back(&c);
+  for (const CodecInfo &c : zq::gen::RecordsCodecs()) all.push_back(&c);
+  return all;
+}
+
+const CodecInfo *Find(const char *name) {
+  for (const CodecInfo *c : AllCodecs())
+    if (std::string(c->name) == name) return c;
+  return nullptr;
+}
+
+struct Object {
+  explicit Object(const CodecInfo &c) : info(c), p(calloc(1, c.size + 1)) {}
+  ~Object() {
+    XDR x;
+    zq_xdrmem_create(&x, nullptr, 0, XDR_FREE, nullptr);
+    info.codec(&x, p);
+    free(p);
+  }
+  Object(const Object &) = delete;
+  Object &operator=(const Object &) = delete;
+  const CodecInfo &info;
+  void *p;
+};
+
+bool Encode(const CodecInfo &c, void *p, std::vector<char> *out) {
+  out->assign(1 << 20, 0);
+  XDR x;
+  zq_xdrmem_create(&x, out->data(), static_cast<u_int>(out->size()), XDR_ENCODE, nullptr);
+  bool ok = c.codec(&x, p);
+  out->resize(xdr_getpos(&x));
+  return ok;
+}
+
+bool Decode(const CodecInfo &c, std::vector<char> &in, void *p) {
+  XDR x;
+  zq_xdrmem_create(&x, in.data(), static_cast<u_int>(in.size()), XDR_DECODE, nullptr);
+  return c.codec(&x, p) && xdr_getpos(&x) == in.size();
+}
+
+TEST(GeneratedCodecs, RoundTripEveryVersion) {
+  auto all = AllCodecs();
+  ASSERT_FALSE(all.empty());
+  for (const CodecInfo *c : all) {
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+      SCOPED_TRACE(std::string(c->name) + " seed " + std::to_string(seed));
+      Object a(*c);
+      Filler f(seed);
+      c->fill(a.p, f);
+      std::vector<char> first, second;
+      ASSERT_TRUE(Encode(*c, a.p, &first));
+      ASSERT_EQ(first.size() % 4, 0u);
+      Object b(*c);
+      ASSERT_TRUE(Decode(*c, first, b.p));
+      ASSERT_TRUE(Encode(*c, b.p, &second));
+      ASSERT_EQ(first, second);
+      // A stream cut short fails and leaves a releasable object.
+      if (!first.empty()) {
+        std::vector<char> cut(first.begin(), first.end() - 4);
+        Object t(*c);
+        EXPECT_FALSE(Decode(*c, cut, t.p));
+      }
+      if (c->twinOf) {
+        const CodecInfo *twin = Find(c->twinOf);
+        ASSERT_NE(twin, nullptr) << c->twinOf;
+        std::vector<char> bytes;
+        ASSERT_TRUE(Encode(*twin, a.p, &bytes));
+        EXPECT_EQ(bytes, first) << "twin " << c->twinOf;
+      }
+      if (c->dup) {
+        Object copy(*c);
+        ASSERT_EQ(c->dup(copy.p, b.p), 0);
+        std::vector<char> third;
+        ASSERT_TRUE(Encode(*c, copy.p, &third));
+        EXPECT_EQ(third, first);
+      }
+      if (c->free) {
+        void *heap = calloc(1, c->size);
+        ASSERT_TRUE(Decode(*c, first, heap));
+        c->free(heap, 1);
+        Object kept(*c);
+        ASSERT_TRUE(Decode(*c, first, kept.p));
+        c->free(kept.p, 0);
+        c->free(kept.p, 0);  // a second release does nothing
+      }
+    }
+  }
+}
+
+TEST(GeneratedCodecs, CopiesSurviveEveryAllocationFailure) {
+  for (const CodecInfo *c : AllCodecs()) {
+    if (!c->dup) continue;
+    SCOPED_TRACE(c->name);
+    Object src(*c);
+    Filler f(1);
+    c->fill(src.p, f);
+    zq::test::ForEachAllocationFailure([&] {
+      Object copy(*c);
+      int rc = c->dup(copy.p, src.p);
+      if (zq::test::InjectedFailure()) {
+        EXPECT_EQ(rc, 300);
+      } else {
+        EXPECT_EQ(rc, 0);
+      }
+      if (c->free) c->free(copy.p, 0);
+    });
+  }
+}
+
+}  // namespace
