@@ -3,6 +3,10 @@
 #include <unicode/unorm2.h>
 #include <unicode/utf8.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -25,20 +29,205 @@ Scan ScanWith(const CharsetDescriptor &d, const char *text, size_t maxBytes, siz
   return r;
 }
 
+size_t BytesWith(const CharsetDescriptor &d, const char *text, size_t maxBytes, size_t maxChars) {
+  size_t bytes = 0;
+  CharScan(&d, text, maxBytes, maxChars, &bytes, nullptr);
+  return bytes;
+}
+
 Scan ScanCurrent(const char *text, size_t maxBytes = kMax, size_t maxChars = kMax) {
   return ScanWith(CurrentDescriptor(), text, maxBytes, maxChars);
 }
 
-bool CurrentIsMultibyte() {
-  return CurrentDescriptor().maxBytes > 1;
+// The bytes of whole UTF-8 sequences (as U8_NEXT takes them) at the start of s[0, len), which
+// holds no NUL; the ASCII runs go eight bytes at a time.
+size_t ExactWellFormedPrefix(const uint8_t *s, size_t len) {
+  size_t pos = 0;
+  while (pos < len) {
+    uint64_t word;
+    if (len - pos >= 8 && (std::memcpy(&word, s + pos, 8), (word & 0x8080808080808080u) == 0)) {
+      pos += 8;
+    } else if (s[pos] < 0x80) {
+      ++pos;
+    } else {
+      int32_t c, i = 0;
+      U8_NEXT(s + pos, i, int32_t(std::min<size_t>(len - pos, 4)), c);
+      if (c < 0) break;
+      pos += size_t(i);
+    }
+  }
+  return pos;
+}
+
+#if defined(__x86_64__)
+#define ZQ_AVX2 __attribute__((target("avx2")))
+
+// The error classes of a byte pair (previous byte, byte); the tables below give, by nibble, the
+// classes each part allows, so that their intersection is the pair's error.
+constexpr uint8_t kTooShort = 1 << 0;      // lead, then no continuation
+constexpr uint8_t kTooLong = 1 << 1;       // ASCII, then a continuation
+constexpr uint8_t kOverlong3 = 1 << 2;     // E0 80..9F
+constexpr uint8_t kTooLarge = 1 << 3;      // F4 90..BF, F5..FF 90..BF
+constexpr uint8_t kSurrogate = 1 << 4;     // ED A0..BF
+constexpr uint8_t kOverlong2 = 1 << 5;     // C0, C1
+constexpr uint8_t kTooLarge1000 = 1 << 6;  // F5..FF 80..8F
+constexpr uint8_t kOverlong4 = 1 << 6;     // F0 80..8F
+constexpr uint8_t kTwoConts = 1 << 7;      // continuation, continuation
+constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
+
+constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
+constexpr uint8_t kCont = kTooLong | kOverlong2 | kTwoConts;
+// By the previous byte's high nibble, its low nibble, and the byte's high nibble.
+constexpr uint8_t kByte1High[16] = {kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTwoConts,
+                                    kTwoConts,
+                                    kTwoConts,
+                                    kTwoConts,
+                                    kTooShort | kOverlong2,
+                                    kTooShort,
+                                    kTooShort | kOverlong3 | kSurrogate,
+                                    kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+constexpr uint8_t kByte1Low[16] = {kCarry | kOverlong3 | kOverlong2 | kOverlong4,
+                                   kCarry | kOverlong2,
+                                   kCarry,
+                                   kCarry,
+                                   kCarry | kTooLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge | kSurrogate,
+                                   kLarge,
+                                   kLarge};
+constexpr uint8_t kByte2High[16] = {kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kCont | kOverlong3 | kTooLarge1000 | kOverlong4,
+                                    kCont | kOverlong3 | kTooLarge,
+                                    kCont | kSurrogate | kTooLarge,
+                                    kCont | kSurrogate | kTooLarge,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort};
+
+ZQ_AVX2 __m256i Load32(const uint8_t *p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// The table's entries for the nibbles in x.
+ZQ_AVX2 __m256i Lookup(const uint8_t (&table)[16], __m256i x) {
+  const __m256i t =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table)));
+  return _mm256_shuffle_epi8(t, x);
+}
+
+// Marks the bytes at[0, 32) that break well-formed UTF-8, given the three bytes before them: a
+// pair of bytes that cannot follow each other, or a missing or surplus third or fourth byte.
+ZQ_AVX2 __m256i BlockErrors(const uint8_t *at) {
+  const __m256i in = Load32(at), prev1 = Load32(at - 1);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i byte1High =
+      Lookup(kByte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
+  const __m256i byte1Low = Lookup(kByte1Low, _mm256_and_si256(prev1, nibble));
+  const __m256i byte2High = Lookup(kByte2High, _mm256_and_si256(_mm256_srli_epi16(in, 4), nibble));
+  const __m256i pair = _mm256_and_si256(_mm256_and_si256(byte1High, byte1Low), byte2High);
+  // A third byte is due after E0..FF two back, a fourth after F0..FF three back: the pair check
+  // marks every continuation after a continuation, and these cancel the marks that are due.
+  const __m256i third = _mm256_subs_epu8(Load32(at - 2), _mm256_set1_epi8(char(0xE0 - 0x80)));
+  const __m256i fourth = _mm256_subs_epu8(Load32(at - 3), _mm256_set1_epi8(char(0xF0 - 0x80)));
+  const __m256i due =
+      _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(char(kTwoConts)));
+  return _mm256_xor_si256(pair, due);
+}
+
+constexpr size_t kBlock = 32;
+
+// Whether s[0, p) is well-formed UTF-8 that ends with a whole sequence; the bytes before the start
+// and after the end count as NUL.
+ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p) {
+  __m256i err = _mm256_setzero_si256();
+  size_t i = 0;
+  if (p >= kBlock + 3) {
+    uint8_t head[3 + kBlock] = {};
+    std::memcpy(head + 3, s, kBlock);
+    err = BlockErrors(head + 3);
+    for (i = kBlock; i + kBlock <= p; i += kBlock) err = _mm256_or_si256(err, BlockErrors(s + i));
+  }
+  // The rest and three NULs after it, which show a sequence left open at p.
+  uint8_t tail[3 + 2 * kBlock] = {};
+  const size_t back = std::min<size_t>(i, 3);
+  std::memcpy(tail + 3 - back, s + i - back, p - i + back);
+  err = _mm256_or_si256(err, BlockErrors(tail + 3));
+  if (p - i + 3 > kBlock) err = _mm256_or_si256(err, BlockErrors(tail + 3 + kBlock));
+  return _mm256_testz_si256(err, err) != 0;
+}
+
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
+// The same as ExactWellFormedPrefix. Mostly the text is well-formed: then it ends with whole
+// sequences, or with the start of one that len cuts, and one block check over the rest decides.
+size_t WellFormedPrefix(const uint8_t *s, size_t len) {
+#if defined(__x86_64__)
+  size_t start = len;
+  while (start > 0 && len - start < 3 && (s[start - 1] & 0xC0) == 0x80) --start;
+  size_t p = len;
+  if (start > 0) {
+    const uint8_t lead = s[start - 1];
+    const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    // No sequence with this lead fits the bytes left: the scan stops at the lead.
+    if (len - (start - 1) < need) p = start - 1;
+  }
+  if (HasAvx2() && WellFormedAvx2(s, p)) return p;
+#endif
+  return ExactWellFormedPrefix(s, len);
+}
+
+// The bytes of a UTF-8 scan whose character limit cannot be reached within its bytes (that is, no
+// character count is asked for and maxChars is above what can be counted): the cluster rule then
+// never decides, and the scan ends where whole sequences end. Returns false when it cannot tell.
+bool Utf8BytesOnly(const char *text, size_t maxBytes, size_t maxChars, size_t *outBytes) {
+  const auto *s = reinterpret_cast<const uint8_t *>(text);
+  const size_t bytes = WellFormedPrefix(s, strnlen(text, std::min(maxBytes, kMax)));
+  // Every character counted lies within the bytes scanned.
+  if (bytes >= maxChars) return false;
+  *outBytes = bytes;
+  return true;
 }
 
 // The copy length of the bounded copies: the text's length within n bytes, cut back to whole
 // characters when the text reaches n bytes in a multibyte charset.
 size_t SafeLength(const char *src, size_t n) {
   size_t k = BoundedLength(src, std::min(n, kMax));
-  if (k == n && CurrentIsMultibyte()) k = ScanCurrent(src, n).bytes;
-  return k;
+  if (k < n) return k;
+  const CharsetDescriptor &d = CurrentDescriptor();
+  if (d.maxBytes <= 1) return k;
+  if ((d.family & ZQ_CSF_ICU) && k < kMax)
+    return WellFormedPrefix(reinterpret_cast<const uint8_t *>(src), k);
+  return BytesWith(d, src, n, kMax);
 }
 
 // u_getCombiningClass looks its normalizer up on every call; the scan asks once per code point,
@@ -134,7 +323,11 @@ size_t BoundedLength(const char *text, size_t n) {
 
 void Utf8ClusterScan(const char *text, size_t maxBytes, size_t maxChars, size_t *outBytes,
                      size_t *outChars) {
-  const auto *s = reinterpret_cast<const uint8_t *>(text != nullptr ? text : "");
+  if (text == nullptr) text = "";
+  if (outChars == nullptr && outBytes != nullptr &&
+      Utf8BytesOnly(text, maxBytes, maxChars, outBytes))
+    return;
+  const auto *s = reinterpret_cast<const uint8_t *>(text);
   size_t count = 0, pos = 0, boundary = 0, remaining = std::min(maxBytes, kMax);
   int32_t previous = 0xFFFF;
   bool markPending = false, baseSeen = false, limit = false;
@@ -190,7 +383,7 @@ void CharScan(const CharsetDescriptor *d, const char *text, size_t maxBytes, siz
   } else if (d->maxBytes == 1) {
     bytes = chars = BoundedLength(text, std::min(maxBytes, maxChars));
   } else if (d->family & ZQ_CSF_ICU) {
-    Utf8ClusterScan(text, maxBytes, maxChars, &bytes, &chars);
+    Utf8ClusterScan(text, maxBytes, maxChars, &bytes, outChars != nullptr ? &chars : nullptr);
   } else {
     while (bytes < maxBytes && chars < maxChars && text[bytes] != '\0') {
       const size_t left = maxBytes - bytes;
@@ -212,7 +405,7 @@ size_t Utf8PrefixBytes(const char *text, size_t n) {
 
 int NextCharBytesIn(const char *text, int number) {
   if (text == nullptr || *text == '\0') return 0;
-  const size_t bytes = ScanWith(*CharsetDescriptorOf(number), text, kMax, 1).bytes;
+  const size_t bytes = BytesWith(*CharsetDescriptorOf(number), text, kMax, 1);
   return bytes > 0 ? int(bytes) : 1;
 }
 
@@ -222,7 +415,7 @@ int NextCharBytes(const char *text) {
 
 int CharsetPrefixBytesIn(const char *text, int n, int number) {
   if (n <= 0) return 0;
-  return int(ScanWith(*CharsetDescriptorOf(number), text, size_t(n), kMax).bytes);
+  return int(BytesWith(*CharsetDescriptorOf(number), text, size_t(n), kMax));
 }
 
 int CharsetPrefixBytes(const char *text, int n) {
@@ -235,7 +428,7 @@ int NextCharEndOffset(const char *text, int offset) {
   if (BoundedLength(text, off) < off || text[off] == '\0') return 0;  // at or past the end
   const CharsetDescriptor &d = CurrentDescriptor();
   if (d.maxBytes <= 1) return offset + 1;
-  if (ScanWith(d, text, off, kMax).bytes != off) return 0;
+  if (BytesWith(d, text, off, kMax) != off) return 0;
   const int len = d.lengthFn(text + off, d.maxBytes);
   return len > 0 ? offset + len : 0;
 }
@@ -249,9 +442,9 @@ int IsValidCharsetText(const char *text, uint32_t *outLength, uint32_t number) {
   if (text == nullptr) return 0;
   const CharsetDescriptor &d = *CharsetDescriptorOf(number < ZQ_CHARSET_COUNT ? int(number) : 0);
   if (d.maxBytes == 1) return 1;
-  const Scan s = ScanWith(d, text, kMax, kMax);
-  if (outLength != nullptr) *outLength = uint32_t(s.bytes);
-  return text[s.bytes] == '\0';
+  const size_t bytes = BytesWith(d, text, kMax, kMax);
+  if (outLength != nullptr) *outLength = uint32_t(bytes);
+  return text[bytes] == '\0';
 }
 
 void *CharsetSafeCopy(void *dst, const char *src, size_t n) {
