@@ -162,21 +162,22 @@ constexpr size_t kBlock = 32;
 // Whether s[0, p) is well-formed UTF-8 that ends with a whole sequence; the bytes before the start
 // and after the end count as NUL.
 ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p) {
-  __m256i err = _mm256_setzero_si256();
-  size_t i = 0;
-  if (p >= kBlock + 3) {
-    uint8_t head[3 + kBlock] = {};
-    std::memcpy(head + 3, s, kBlock);
-    err = BlockErrors(head + 3);
-    for (i = kBlock; i + kBlock <= p; i += kBlock) err = _mm256_or_si256(err, BlockErrors(s + i));
+  if (p < kBlock + 3) {
+    uint8_t buf[3 + 2 * kBlock] = {};
+    std::memcpy(buf + 3, s, p);
+    __m256i err = BlockErrors(buf + 3);
+    if (p + 3 > kBlock) err = _mm256_or_si256(err, BlockErrors(buf + 3 + kBlock));
+    return _mm256_testz_si256(err, err) != 0;
   }
-  // The rest and three NULs after it, which show a sequence left open at p.
-  uint8_t tail[3 + 2 * kBlock] = {};
-  const size_t back = std::min<size_t>(i, 3);
-  std::memcpy(tail + 3 - back, s + i - back, p - i + back);
-  err = _mm256_or_si256(err, BlockErrors(tail + 3));
-  if (p - i + 3 > kBlock) err = _mm256_or_si256(err, BlockErrors(tail + 3 + kBlock));
-  return _mm256_testz_si256(err, err) != 0;
+  uint8_t head[3 + kBlock] = {};
+  std::memcpy(head + 3, s, kBlock);
+  __m256i err = BlockErrors(head + 3);
+  size_t i = kBlock;
+  for (; i + kBlock <= p; i += kBlock) err = _mm256_or_si256(err, BlockErrors(s + i));
+  // The last block ends at p and overlaps the one before: a byte checked twice is the same check.
+  if (i < p) err = _mm256_or_si256(err, BlockErrors(s + p - kBlock));
+  // No sequence is left open at p.
+  return _mm256_testz_si256(err, err) != 0 && s[p - 1] < 0xC0 && s[p - 2] < 0xE0 && s[p - 3] < 0xF0;
 }
 
 bool HasAvx2() {
@@ -328,7 +329,7 @@ void Utf8ClusterScan(const char *text, size_t maxBytes, size_t maxChars, size_t 
       Utf8BytesOnly(text, maxBytes, maxChars, outBytes))
     return;
   const auto *s = reinterpret_cast<const uint8_t *>(text);
-  size_t count = 0, pos = 0, boundary = 0, remaining = std::min(maxBytes, kMax);
+  size_t count = 0, pos = 0, boundary = 0, remaining = std::min(maxBytes, kMax), readable = 0;
   int32_t previous = 0xFFFF;
   bool markPending = false, baseSeen = false, limit = false;
   for (;;) {
@@ -337,6 +338,27 @@ void Utf8ClusterScan(const char *text, size_t maxBytes, size_t maxChars, size_t 
       break;
     }
     if (remaining == 0 || s[pos] == 0) break;
+    // Eight ASCII bytes are eight characters that join nothing: take them at once while the
+    // limit stays out of reach. Only bytes before the NUL are read: strnlen finds it a window
+    // ahead.
+    if (readable < pos + 8 && remaining >= 8) {
+      readable = pos + strnlen(text + pos, std::min<size_t>(remaining, 64));
+    }
+    if (pos + 8 <= readable) {
+      uint64_t w;
+      std::memcpy(&w, s + pos, 8);
+      const size_t added = (markPending || baseSeen ? 1 : 0) + 7;
+      if ((w & 0x8080808080808080u) == 0 && maxChars - count > added) {
+        count += added;
+        boundary = pos + 7;
+        markPending = false;
+        baseSeen = true;
+        previous = s[pos + 7];
+        pos += 8;
+        remaining -= 8;
+        continue;
+      }
+    }
     int32_t c;
     int32_t len = 0;
     if (s[pos] < 0x80) {
@@ -349,7 +371,7 @@ void Utf8ClusterScan(const char *text, size_t maxBytes, size_t maxChars, size_t 
       U8_NEXT(s + pos, len, avail, c);
     }
     if (c < 1) break;
-    const bool joins = c > 127 && !AsciiPunctOrControl(previous) && CombiningClass(c) != 0;
+    const bool joins = CombiningClass(c) != 0 && !AsciiPunctOrControl(previous);
     if (joins) {
       markPending = true;
     } else {
