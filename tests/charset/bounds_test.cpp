@@ -1,9 +1,11 @@
 // Character boundaries, bounded copies, counts and cuts, in the process charset each case sets.
 #include <gtest/gtest.h>
+#include <unicode/utf8.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "charset/charset.h"
 #include "support/alloc_fault.h"
@@ -101,6 +103,199 @@ TEST_F(Utf8, SafeCopyNeverSplitsACharacter) {
   EXPECT_EQ(CharsetStrlcpy(small, "a\xe3\x81\x82", 4), 4u);
   EXPECT_STREQ(small, "a");
   EXPECT_EQ(CharsetStrlcpy(small, "abc", 0), 0u);
+}
+
+// Copies text with every bounded copy of n bytes and checks that k bytes were taken: the copy
+// holds them, NULs fill it up to n, nothing is written past n, and the lengths agree.
+void ExpectCopyLength(const std::string &text, size_t n, size_t k) {
+  SCOPED_TRACE(testing::Message() << "n " << n << " text " << testing::PrintToString(text));
+  std::string dst(n + 1, 'Z');
+  EXPECT_EQ(CharsetSafeCopy(dst.data(), text.c_str(), n), dst.data());
+  EXPECT_EQ(dst, text.substr(0, k) + std::string(n - k, '\0') + "Z");
+  dst.assign(n + 1, 'Z');
+  EXPECT_EQ(CharsetSafeCopyLen(dst.data(), text.c_str(), n), k);
+  EXPECT_EQ(dst.substr(0, k), text.substr(0, k));
+  if (k < n) {
+    EXPECT_EQ(dst[k], '\0');
+  }
+  EXPECT_EQ(dst[n], 'Z');
+  EXPECT_EQ(CharsetSafePrefixLength(text.c_str(), n), k);
+  dst.assign(n + 1, 'Z');
+  EXPECT_EQ(CharsetStrlcpy(dst.data(), text.c_str(), n + 1), text.size());
+  EXPECT_EQ(dst.c_str(), text.substr(0, k));
+  dst.assign(n + 1, 'Z');
+  EXPECT_EQ(CharsetSafeMove(dst.data(), n + 1, text.c_str(), n), k);
+  EXPECT_EQ(dst.c_str(), text.substr(0, k));
+}
+
+TEST_F(Utf8, SafeCopyCutsAtWholeSequences) {
+  const std::string a40(40, 'a');
+  const struct {
+    std::string text;
+    size_t n, k;
+  } cases[] = {
+      // A byte limit never splits a sequence but may part a base from its marks.
+      {"e\xcc\x81x", 1, 1},
+      {"e\xcc\x81x", 2, 1},
+      {"e\xcc\x81x", 3, 3},  // right after the mark: exactly n, no terminator
+      {"e\xcc\x81x", 4, 4},
+      {"e\xcc\x81x", 6, 4},
+      {"a\xcc\x81\xcc\xa3"
+       "b",
+       4, 3},  // inside the second mark
+      {"a\xcc\x81\xcc\xa3"
+       "b",
+       5, 5},
+      {"x\xe1\xb7\x80y", 3, 1},  // U+1DC0, a three-byte mark
+      {"x\xe1\xb7\x80y", 4, 4},
+      {"\xcc\x81\xcc\x81", 3, 2},  // marks without a base
+      {"ab\xf0\x9f\x98\x80", 3, 2},
+      {"ab\xf0\x9f\x98\x80", 5, 2},
+      {"ab\xf0\x9f\x98\x80", 6, 6},
+      {"ab\xe3\x81\x82", 5, 5},
+      {"abc\xe3\x81\x82", 5, 3},
+      // The scan stops before what is not well-formed UTF-8, also when it lies within n.
+      {"abc\xff", 4, 3},
+      {"abc\xff", 3, 3},  // beyond n it does not matter
+      {"abc\xff"
+       "z",
+       4, 3},
+      {"abc\xed\xa0\x80z", 6, 3},  // surrogate
+      {"abc\xed\xa0\x80z", 7, 3},
+      {"abc\xed\x9f\xbfz", 7, 7},  // U+D7FF
+      {"ab\xe0\x80\x80z", 5, 2},   // overlong
+      {"ab\xe0\xa0\x80z", 5, 5},   // U+0800
+      {"ab\xc1\xbfz", 4, 2},
+      {"ab\xc2\x80z", 4, 4},
+      {"ab\xf0\x8f\xbf\xbfz", 6, 2},
+      {"ab\xf4\x8f\xbf\xbfz", 6, 6},  // U+10FFFF
+      {"ab\xf4\x90\x80\x80z", 6, 2},  // above U+10FFFF
+      {"ab\xf5\x80\x80\x80z", 6, 2},
+      {"ab\x80z", 4, 2},  // continuation without a lead
+      {"ab\xe3\x81z", 5, 2},
+      {"ab\xe3\x81z", 4, 2},
+      {"\xff" + a40, 40, 0},
+      {a40 + "\xff" + a40, 60, 40},
+      {a40 + "\xff", 40, 40},
+      {a40 + "\xff", 41, 40},
+      {a40 + "\xcc\x81\xe3\x81\x82\xcc", 46, 45},
+      {"a\xff", 4, 2},  // a shorter source is copied whole
+  };
+  for (const auto &c : cases) ExpectCopyLength(c.text, c.n, c.k);
+}
+
+// ASCII runs of every length up to beyond two blocks of 32, then a three-byte character (or an
+// invalid byte) near the cut.
+TEST_F(Utf8, SafeCopyAfterAsciiRuns) {
+  for (size_t len = 0; len <= 70; ++len) {
+    const std::string run(len, 'q');
+    const std::string text = run + kHiragana + "z";
+    for (size_t n = len > 0 ? len - 1 : 1; n <= len + 6; ++n) {
+      const size_t k = n <= len ? n : n < len + 3 ? len : std::min(n, len + 4);
+      ExpectCopyLength(text, n, k);
+    }
+    ExpectCopyLength(run + "\xff" + std::string(40, 'b'), len + 20, len);
+    ExpectCopyLength(run + "\xe3\x81", len + 2, len);
+    ExpectCopyLength(run + "\xcc\x81" + std::string(40, 'b'), len + 2, len + 2);
+  }
+}
+
+// The bytes of whole sequences at the start of t[0, n), the way ICU's U8_NEXT takes them.
+size_t IcuWholeSequences(const std::string &t, size_t n) {
+  const auto *s = reinterpret_cast<const uint8_t *>(t.c_str());
+  const int32_t len = int32_t(strnlen(t.c_str(), n));
+  int32_t i = 0;
+  while (i < len) {
+    int32_t next = i;
+    UChar32 c;
+    U8_NEXT(s, next, len, c);
+    if (c < 0) break;
+    i = next;
+  }
+  return size_t(i);
+}
+
+// Every byte pair and a wide set of three- and four-byte forms, after ASCII runs that put them at
+// the start, inside and across the ends of blocks, against ICU's own reading.
+TEST_F(Utf8, PrefixLengthAgreesWithIcu) {
+  std::vector<std::string> forms;
+  for (int b0 = 1; b0 < 256; ++b0) {
+    for (int b1 = 1; b1 < 256; ++b1) forms.push_back({char(b0), char(b1)});
+  }
+  const int edges[] = {0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
+  for (int b0 = 0xE0; b0 <= 0xF5; ++b0) {
+    for (int b1 : edges) {
+      for (int b2 = 1; b2 < 256; ++b2) forms.push_back({char(b0), char(b1), char(b2)});
+      for (int b2 : edges) {
+        for (int b3 : edges) forms.push_back({char(b0), char(b1), char(b2), char(b3)});
+      }
+    }
+  }
+  size_t failures = 0;
+  for (const size_t before : {0, 1, 29, 31, 32, 33, 35, 61, 64}) {
+    for (const std::string &form : forms) {
+      const std::string text = std::string(before, 'a') + form + "bcd";
+      for (const size_t n : {before + form.size(), before + form.size() + 3, before + 1}) {
+        const size_t want = IcuWholeSequences(text, n);
+        if (CharsetSafePrefixLength(text.c_str(), n) != want ||
+            size_t(CharsetPrefixBytes(text.c_str(), int(n))) != want ||
+            Utf8PrefixBytes(text.c_str(), n) != want) {
+          ADD_FAILURE() << testing::PrintToString(text) << " n " << n << " want " << want;
+          if (++failures > 10) return;
+        }
+      }
+      uint32_t length = 0;
+      const int valid = IsValidCharsetText(text.c_str(), &length, ZQ_CHARSET_UTF8);
+      const size_t want = IcuWholeSequences(text, text.size());
+      EXPECT_EQ(length, want) << testing::PrintToString(text);
+      EXPECT_EQ(valid, want == text.size()) << testing::PrintToString(text);
+    }
+  }
+}
+
+// Cuts by characters keep a base with the marks that follow it; ASCII runs of every length around
+// eight bytes lead up to the mark.
+TEST_F(Utf8, CharacterCutsAroundMarks) {
+  for (size_t len = 1; len <= 40; ++len) {
+    const std::string text = std::string(len, 'a') + "\xcc\x81" + "b";  // len + 1 characters
+    EXPECT_EQ(CharsetCharCount(text.c_str()), int(len + 1));
+    std::string t = text;
+    EXPECT_EQ(CharsetTruncateChars(t.data(), int(len)), int(len));
+    EXPECT_EQ(t.c_str(), text.substr(0, len + 2));
+    t = text;
+    EXPECT_EQ(CharsetTruncateChars(t.data(), int(len - 1)), int(len - 1));
+    EXPECT_EQ(t.c_str(), text.substr(0, len - 1));
+    t = text;
+    EXPECT_EQ(CharsetKeepLastChars(t.data(), 2), 2);
+    EXPECT_STREQ(t.c_str(),
+                 "a\xcc\x81"
+                 "b");
+  }
+  // A leading mark is a character of its own, then every ASCII letter is one.
+  const std::string lead = "\xcc\x81" + std::string(20, 'a');
+  for (int keep = 0; keep <= 23; ++keep) {
+    std::string t = lead;
+    EXPECT_EQ(CharsetTruncateChars(t.data(), keep), std::min(keep, 21)) << keep;
+    EXPECT_EQ(std::strlen(t.c_str()), keep == 0 ? 0u : std::min<size_t>(size_t(keep) + 1, 22))
+        << keep;
+  }
+  const struct {
+    const char *text;
+    int chars;
+  } counts[] = {
+      {"ae\xcc\x81\xcc\xa3x", 3},
+      {"\xcc\x81\xcc\x81"
+       "a",
+       2},                      // marks without a base are one character
+      {"\t\xcc\x81", 2},        // nor does a mark join a control character
+      {".\xcc\x81", 2},         // or punctuation
+      {"\xc3\xa9\xcc\x81", 1},  // but it joins a letter beyond ASCII
+      {"\xe3\x81\x82\xe3\x81\x82", 2},
+  };
+  for (const auto &c : counts) EXPECT_EQ(CharsetCharCount(c.text), c.chars) << c.text;
+  std::string t = "ae\xcc\x81\xcc\xa3x";
+  EXPECT_EQ(CharsetTruncateChars(t.data(), 2), 2);
+  EXPECT_STREQ(t.c_str(), "ae\xcc\x81\xcc\xa3");
 }
 
 TEST_F(Utf8, CountsAndCuts) {
@@ -207,6 +402,31 @@ TEST(ShiftJis, PrefixAndCopy) {
   EXPECT_EQ(std::string(buf, 3), std::string("\x88\x9f\0", 3));
   EXPECT_EQ(CharsetCharCount("a\x88\x9f\xb6"), 3);
   EXPECT_EQ(NextCharEndOffset("a\x88\x9f", 1), 3);
+}
+
+TEST(OtherCharsets, SafeCopyCutsByLengthFunction) {
+  const std::string a40(40, 'a');
+  const struct {
+    int number;
+    std::string text;
+    size_t n, k;
+  } cases[] = {
+      {5, a40 + "\x88\x9f", 41, 40},  // Shift_JIS after an ASCII run
+      {5, a40 + "\x88\x9f", 42, 42},
+      {5, "\xb6\x88\x9f", 2, 1},      // a one-byte kana, then a cut two-byte character
+      {4, "\xa4\xa2\xa4\xa2", 3, 2},  // EUC-JP
+      {4, "a\x8f\xb0\xa1", 3, 1},     // its three-byte form
+      {4, "a\x8f\xb0\xa1", 4, 4},
+      {13, "\xb0\xa1\xb0\xa1", 3, 2},  // EUC-KR
+      {0, "abc\xff", 4, 4},            // single-byte: every byte is a character
+      {0, "ab\xe3\x81\x82", 4, 4},
+      {0, "ab", 4, 2},
+  };
+  for (const auto &c : cases) {
+    SetCurrentCharset(c.number);
+    SCOPED_TRACE(c.number);
+    ExpectCopyLength(c.text, c.n, c.k);
+  }
 }
 
 TEST(SingleByte, CopyOfExactlyN) {
