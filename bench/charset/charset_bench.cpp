@@ -83,22 +83,24 @@ void IcuSjisToEuc(benchmark::State &s) {
 }
 
 const std::string kField = Repeat("na\xc3\xafve \xe6\x9d\xb1\xe4\xba\xac ", 300);
+const std::string kAsciiField = Repeat("plain ASCII text, ", 300);
+const std::string kMarksField = Repeat("e\xcc\x81te\xcc\x81 a\xcc\x8a ", 300);
 
-void LibSafeCopy255(benchmark::State &state) {
+void LibSafeCopy(benchmark::State &state, const std::string &text) {
   SetCurrentCharset(65);
   char dst[256];
   for (auto _ : state) {
-    CharsetSafeCopy(dst, kField.c_str(), 255);
+    CharsetSafeCopy(dst, text.c_str(), 255);
     dst[255] = '\0';
     benchmark::DoNotOptimize(dst);
   }
 }
 
 // strncpy, then back over continuation bytes to the start of a sequence that does not fit.
-void HandSafeCopy255(benchmark::State &state) {
+void HandSafeCopy(benchmark::State &state, const std::string &text) {
   char dst[256];
   for (auto _ : state) {
-    std::strncpy(dst, kField.c_str(), 255);
+    std::strncpy(dst, text.c_str(), 255);
     size_t k = strnlen(dst, 255);
     if (k == 255) {
       size_t start = k;
@@ -115,6 +117,32 @@ void HandSafeCopy255(benchmark::State &state) {
   }
 }
 
+void LibSafeCopy255(benchmark::State &s) {
+  LibSafeCopy(s, kField);
+}
+void HandSafeCopy255(benchmark::State &s) {
+  HandSafeCopy(s, kField);
+}
+void LibSafeCopy255Ascii(benchmark::State &s) {
+  LibSafeCopy(s, kAsciiField);
+}
+void HandSafeCopy255Ascii(benchmark::State &s) {
+  HandSafeCopy(s, kAsciiField);
+}
+
+// The cluster scan itself: characters of a 255-byte text, with and without combining marks.
+void CharCount(benchmark::State &state, const std::string &text) {
+  SetCurrentCharset(65);
+  const std::string field = text.substr(0, 255);
+  for (auto _ : state) benchmark::DoNotOptimize(CharsetCharCount(field.c_str()));
+}
+void LibCharCount255(benchmark::State &s) {
+  CharCount(s, kField);
+}
+void LibCharCount255Marks(benchmark::State &s) {
+  CharCount(s, kMarksField);
+}
+
 BENCHMARK(LibCp1252ToUtf8);
 BENCHMARK(IcuCp1252ToUtf8);
 BENCHMARK(LibUtf8ToEucJp);
@@ -123,6 +151,10 @@ BENCHMARK(LibSjisToEuc);
 BENCHMARK(IcuSjisToEuc);
 BENCHMARK(LibSafeCopy255);
 BENCHMARK(HandSafeCopy255);
+BENCHMARK(LibSafeCopy255Ascii);
+BENCHMARK(HandSafeCopy255Ascii);
+BENCHMARK(LibCharCount255);
+BENCHMARK(LibCharCount255Marks);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -136,6 +168,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         {"LibUtf8ToEucJp", "IcuUtf8ToEucJp", "ConvertCharset UTF-8 -> EUC-JP / ICU"},
         {"LibSjisToEuc", "IcuSjisToEuc", "built-in Shift_JIS -> EUC-JP / ICU"},
         {"LibSafeCopy255", "HandSafeCopy255", "CharsetSafeCopy 255 / strncpy + step-back"},
+        {"LibSafeCopy255Ascii", "HandSafeCopy255Ascii", "CharsetSafeCopy 255 ASCII / the same"},
     };
     for (const auto &p : pairs) {
       const auto a = times_.find(p[0]), b = times_.find(p[1]);
