@@ -159,6 +159,11 @@ ZQ_AVX2 __m256i BlockErrors(const uint8_t *at) {
 
 constexpr size_t kBlock = 32;
 
+// Whether the three bytes before end leave a sequence open, one that needs a byte at end or later.
+bool LeftOpen(const uint8_t *end) {
+  return (end[-1] >= 0xC0) | (end[-2] >= 0xE0) | (end[-3] >= 0xF0);
+}
+
 // Whether s[0, p) is well-formed UTF-8 that ends with a whole sequence; the bytes before the start
 // and after the end count as NUL.
 ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p) {
@@ -172,12 +177,19 @@ ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p) {
   uint8_t head[3 + kBlock] = {};
   std::memcpy(head + 3, s, kBlock);
   __m256i err = BlockErrors(head + 3);
+  bool open = false;
   size_t i = kBlock;
-  for (; i + kBlock <= p; i += kBlock) err = _mm256_or_si256(err, BlockErrors(s + i));
+  for (; i + kBlock <= p; i += kBlock) {
+    // In an ASCII block only a sequence left open before it can be wrong.
+    if (_mm256_movemask_epi8(Load32(s + i)) == 0) {
+      open |= LeftOpen(s + i);
+    } else {
+      err = _mm256_or_si256(err, BlockErrors(s + i));
+    }
+  }
   // The last block ends at p and overlaps the one before: a byte checked twice is the same check.
   if (i < p) err = _mm256_or_si256(err, BlockErrors(s + p - kBlock));
-  // No sequence is left open at p.
-  return _mm256_testz_si256(err, err) != 0 && s[p - 1] < 0xC0 && s[p - 2] < 0xE0 && s[p - 3] < 0xF0;
+  return _mm256_testz_si256(err, err) != 0 && !open && !LeftOpen(s + p);
 }
 
 bool HasAvx2() {
