@@ -1,6 +1,5 @@
 // Character boundaries: the scans over a descriptor, the bounded copies, counts and cuts.
 #include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 #include <unicode/utf8.h>
 
 #if defined(__x86_64__)
@@ -8,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -234,7 +234,7 @@ bool Utf8BytesOnly(const char *text, size_t maxBytes, size_t maxChars, size_t *o
 // The copy length of the bounded copies: the text's length within n bytes, cut back to whole
 // characters when the text reaches n bytes in a multibyte charset.
 size_t SafeLength(const char *src, size_t n) {
-  size_t k = BoundedLength(src, std::min(n, kMax));
+  const size_t k = strnlen(src, std::min(n, kMax));  // src is never null here
   if (k < n) return k;
   const CharsetDescriptor &d = CurrentDescriptor();
   if (d.maxBytes <= 1) return k;
@@ -243,16 +243,20 @@ size_t SafeLength(const char *src, size_t n) {
   return BytesWith(d, src, n, kMax);
 }
 
-// u_getCombiningClass looks its normalizer up on every call; the scan asks once per code point,
-// so it keeps the instance. No code point below U+0300 is a combining mark.
-uint8_t CombiningClass(int32_t c) {
-  if (c < 0x300) return 0;
-  static const UNormalizer2 *const nfc = [] {
-    UErrorCode err = U_ZERO_ERROR;
-    const UNormalizer2 *n = unorm2_getNFCInstance(&err);
-    return U_SUCCESS(err) ? n : nullptr;
+// Whether c has a combining class other than 0. The scan asks once per code point, and ICU
+// answers through its normalizer each time, so its answers for the BMP are taken once into a bit
+// set. No code point below U+0300 is a combining mark.
+bool HasCombiningClass(int32_t c) {
+  if (c < 0x300) return false;
+  if (c > 0xFFFF) return u_getCombiningClass(c) != 0;
+  static const std::array<uint64_t, 0x10000 / 64> marks = [] {
+    std::array<uint64_t, 0x10000 / 64> bits{};
+    for (int32_t m = 0x300; m <= 0xFFFF; ++m) {
+      if (u_getCombiningClass(m) != 0) bits[size_t(m) / 64] |= uint64_t(1) << (m % 64);
+    }
+    return bits;
   }();
-  return nfc != nullptr ? unorm2_getCombiningClass(nfc, c) : u_getCombiningClass(c);
+  return (marks[size_t(c) / 64] >> (c % 64)) & 1;
 }
 
 bool AsciiPunctOrControl(int32_t c) {
@@ -343,33 +347,36 @@ void Utf8ClusterScan(const char *text, size_t maxBytes, size_t maxChars, size_t 
   const auto *s = reinterpret_cast<const uint8_t *>(text);
   size_t count = 0, pos = 0, boundary = 0, remaining = std::min(maxBytes, kMax), readable = 0;
   int32_t previous = 0xFFFF;
-  bool markPending = false, baseSeen = false, limit = false;
+  bool markPending = false, baseSeen = false, limit = false, nulAhead = false;
   for (;;) {
     if (count >= maxChars) {
       limit = true;
       break;
     }
     if (remaining == 0 || s[pos] == 0) break;
-    // Eight ASCII bytes are eight characters that join nothing: take them at once while the
-    // limit stays out of reach. Only bytes before the NUL are read: strnlen finds it a window
-    // ahead.
-    if (readable < pos + 8 && remaining >= 8) {
-      readable = pos + strnlen(text + pos, std::min<size_t>(remaining, 64));
+    // A run of ASCII is as many characters, none joining another: it goes eight bytes at a time
+    // while the limit stays out of reach. Only bytes before the NUL are read, which strnlen
+    // finds up to a window ahead.
+    if (readable < pos + 8 && remaining >= 8 && !nulAhead) {
+      const size_t window = std::min<size_t>(remaining, 256), len = strnlen(text + pos, window);
+      readable = pos + len;
+      nulAhead = len < window;
     }
-    if (pos + 8 <= readable) {
-      uint64_t w;
-      std::memcpy(&w, s + pos, 8);
-      const size_t added = (markPending || baseSeen ? 1 : 0) + 7;
-      if ((w & 0x8080808080808080u) == 0 && maxChars - count > added) {
-        count += added;
-        boundary = pos + 7;
-        markPending = false;
-        baseSeen = true;
-        previous = s[pos + 7];
-        pos += 8;
-        remaining -= 8;
-        continue;
-      }
+    const size_t first = markPending || baseSeen ? 1 : 0;  // what the run's first byte adds
+    size_t run = 0;
+    for (uint64_t w; pos + run + 8 <= readable && maxChars - count > first + run + 7; run += 8) {
+      std::memcpy(&w, s + pos + run, 8);
+      if ((w & 0x8080808080808080u) != 0) break;
+    }
+    if (run > 0) {
+      count += first + run - 1;
+      boundary = pos + run - 1;
+      markPending = false;
+      baseSeen = true;
+      previous = s[pos + run - 1];
+      pos += run;
+      remaining -= run;
+      continue;
     }
     int32_t c;
     int32_t len = 0;
@@ -383,7 +390,7 @@ void Utf8ClusterScan(const char *text, size_t maxBytes, size_t maxChars, size_t 
       U8_NEXT(s + pos, len, avail, c);
     }
     if (c < 1) break;
-    const bool joins = CombiningClass(c) != 0 && !AsciiPunctOrControl(previous);
+    const bool joins = HasCombiningClass(c) && !AsciiPunctOrControl(previous);
     if (joins) {
       markPending = true;
     } else {
