@@ -1,5 +1,6 @@
 // Character boundaries, bounded copies, counts and cuts, in the process charset each case sets.
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <cstdlib>
@@ -255,6 +256,19 @@ TEST_F(Utf8, PrefixLengthAgreesWithIcu) {
       EXPECT_EQ(length, want) << testing::PrintToString(text);
       EXPECT_EQ(valid, want == text.size()) << testing::PrintToString(text);
     }
+  }
+}
+
+// A code point joins the letter before it exactly when ICU gives it a combining class.
+TEST_F(Utf8, MarksAreWhatIcuCallsCombining) {
+  for (UChar32 c = 0x80; c <= 0x1FFFF; ++c) {
+    if (U_IS_SURROGATE(c)) continue;
+    uint8_t buf[8] = {'a'};
+    int32_t len = 1;
+    U8_APPEND_UNSAFE(buf, len, c);
+    buf[len] = '\0';
+    const int expected = u_getCombiningClass(c) != 0 ? 1 : 2;
+    ASSERT_EQ(CharsetCharCount(reinterpret_cast<const char *>(buf)), expected) << std::hex << c;
   }
 }
 
