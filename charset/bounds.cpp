@@ -1,6 +1,5 @@
 // Character boundaries: the scans over a descriptor, the bounded copies, counts and cuts.
 #include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 #include <unicode/utf8.h>
 
 #if defined(__x86_64__)
@@ -8,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -75,10 +75,67 @@ constexpr uint8_t kOverlong4 = 1 << 6;     // F0 80..8F
 constexpr uint8_t kTwoConts = 1 << 7;      // continuation, continuation
 constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
 
-#define ZQ_TABLE(...) _mm256_setr_epi8(__VA_ARGS__, __VA_ARGS__)
+constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
+constexpr uint8_t kCont = kTooLong | kOverlong2 | kTwoConts;
+// By the previous byte's high nibble, its low nibble, and the byte's high nibble.
+constexpr uint8_t kByte1High[16] = {kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTwoConts,
+                                    kTwoConts,
+                                    kTwoConts,
+                                    kTwoConts,
+                                    kTooShort | kOverlong2,
+                                    kTooShort,
+                                    kTooShort | kOverlong3 | kSurrogate,
+                                    kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+constexpr uint8_t kByte1Low[16] = {kCarry | kOverlong3 | kOverlong2 | kOverlong4,
+                                   kCarry | kOverlong2,
+                                   kCarry,
+                                   kCarry,
+                                   kCarry | kTooLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge | kSurrogate,
+                                   kLarge,
+                                   kLarge};
+constexpr uint8_t kByte2High[16] = {kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kCont | kOverlong3 | kTooLarge1000 | kOverlong4,
+                                    kCont | kOverlong3 | kTooLarge,
+                                    kCont | kSurrogate | kTooLarge,
+                                    kCont | kSurrogate | kTooLarge,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort};
 
 ZQ_AVX2 __m256i Load32(const uint8_t *p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// The table's entries for the nibbles in x.
+ZQ_AVX2 __m256i Lookup(const uint8_t (&table)[16], __m256i x) {
+  const __m256i t =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table)));
+  return _mm256_shuffle_epi8(t, x);
 }
 
 // Marks the bytes at[0, 32) that break well-formed UTF-8, given the three bytes before them: a
@@ -86,28 +143,10 @@ ZQ_AVX2 __m256i Load32(const uint8_t *p) {
 ZQ_AVX2 __m256i BlockErrors(const uint8_t *at) {
   const __m256i in = Load32(at), prev1 = Load32(at - 1);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i high1 = _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble);
-  const __m256i low1 = _mm256_and_si256(prev1, nibble);
-  const __m256i high0 = _mm256_and_si256(_mm256_srli_epi16(in, 4), nibble);
-  const __m256i byte1High = _mm256_shuffle_epi8(
-      ZQ_TABLE(kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
-               kTwoConts, kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
-               kTooShort | kOverlong3 | kSurrogate,
-               kTooShort | kTooLarge | kTooLarge1000 | kOverlong4),
-      high1);
-  constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
-  const __m256i byte1Low = _mm256_shuffle_epi8(
-      ZQ_TABLE(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
-               kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
-               kLarge | kSurrogate, kLarge, kLarge),
-      low1);
-  constexpr uint8_t kCont = kTooLong | kOverlong2 | kTwoConts;
-  const __m256i byte2High = _mm256_shuffle_epi8(
-      ZQ_TABLE(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-               kTooShort, kCont | kOverlong3 | kTooLarge1000 | kOverlong4,
-               kCont | kOverlong3 | kTooLarge, kCont | kSurrogate | kTooLarge,
-               kCont | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort),
-      high0);
+  const __m256i byte1High =
+      Lookup(kByte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
+  const __m256i byte1Low = Lookup(kByte1Low, _mm256_and_si256(prev1, nibble));
+  const __m256i byte2High = Lookup(kByte2High, _mm256_and_si256(_mm256_srli_epi16(in, 4), nibble));
   const __m256i pair = _mm256_and_si256(_mm256_and_si256(byte1High, byte1Low), byte2High);
   // A third byte is due after E0..FF two back, a fourth after F0..FF three back: the pair check
   // marks every continuation after a continuation, and these cancel the marks that are due.
@@ -118,9 +157,12 @@ ZQ_AVX2 __m256i BlockErrors(const uint8_t *at) {
   return _mm256_xor_si256(pair, due);
 }
 
-#undef ZQ_TABLE
-
 constexpr size_t kBlock = 32;
+
+// Whether the three bytes before end leave a sequence open, one that needs a byte at end or later.
+bool LeftOpen(const uint8_t *end) {
+  return (end[-1] >= 0xC0) | (end[-2] >= 0xE0) | (end[-3] >= 0xF0);
+}
 
 // Whether s[0, p) is well-formed UTF-8 that ends with a whole sequence; the bytes before the start
 // and after the end count as NUL.
@@ -135,12 +177,19 @@ ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p) {
   uint8_t head[3 + kBlock] = {};
   std::memcpy(head + 3, s, kBlock);
   __m256i err = BlockErrors(head + 3);
+  bool open = false;
   size_t i = kBlock;
-  for (; i + kBlock <= p; i += kBlock) err = _mm256_or_si256(err, BlockErrors(s + i));
+  for (; i + kBlock <= p; i += kBlock) {
+    // In an ASCII block only a sequence left open before it can be wrong.
+    if (_mm256_movemask_epi8(Load32(s + i)) == 0) {
+      open |= LeftOpen(s + i);
+    } else {
+      err = _mm256_or_si256(err, BlockErrors(s + i));
+    }
+  }
   // The last block ends at p and overlaps the one before: a byte checked twice is the same check.
   if (i < p) err = _mm256_or_si256(err, BlockErrors(s + p - kBlock));
-  // No sequence is left open at p.
-  return _mm256_testz_si256(err, err) != 0 && s[p - 1] < 0xC0 && s[p - 2] < 0xE0 && s[p - 3] < 0xF0;
+  return _mm256_testz_si256(err, err) != 0 && !open && !LeftOpen(s + p);
 }
 
 bool HasAvx2() {
@@ -185,7 +234,7 @@ bool Utf8BytesOnly(const char *text, size_t maxBytes, size_t maxChars, size_t *o
 // The copy length of the bounded copies: the text's length within n bytes, cut back to whole
 // characters when the text reaches n bytes in a multibyte charset.
 size_t SafeLength(const char *src, size_t n) {
-  size_t k = BoundedLength(src, std::min(n, kMax));
+  const size_t k = strnlen(src, std::min(n, kMax));  // src is never null here
   if (k < n) return k;
   const CharsetDescriptor &d = CurrentDescriptor();
   if (d.maxBytes <= 1) return k;
@@ -194,16 +243,20 @@ size_t SafeLength(const char *src, size_t n) {
   return BytesWith(d, src, n, kMax);
 }
 
-// u_getCombiningClass looks its normalizer up on every call; the scan asks once per code point,
-// so it keeps the instance. No code point below U+0300 is a combining mark.
-uint8_t CombiningClass(int32_t c) {
-  if (c < 0x300) return 0;
-  static const UNormalizer2 *const nfc = [] {
-    UErrorCode err = U_ZERO_ERROR;
-    const UNormalizer2 *n = unorm2_getNFCInstance(&err);
-    return U_SUCCESS(err) ? n : nullptr;
+// Whether c has a combining class other than 0. The scan asks once per code point, and ICU
+// answers through its normalizer each time, so its answers for the BMP are taken once into a bit
+// set. No code point below U+0300 is a combining mark.
+bool HasCombiningClass(int32_t c) {
+  if (c < 0x300) return false;
+  if (c > 0xFFFF) return u_getCombiningClass(c) != 0;
+  static const std::array<uint64_t, 0x10000 / 64> marks = [] {
+    std::array<uint64_t, 0x10000 / 64> bits{};
+    for (int32_t m = 0x300; m <= 0xFFFF; ++m) {
+      if (u_getCombiningClass(m) != 0) bits[size_t(m) / 64] |= uint64_t(1) << (m % 64);
+    }
+    return bits;
   }();
-  return nfc != nullptr ? unorm2_getCombiningClass(nfc, c) : u_getCombiningClass(c);
+  return (marks[size_t(c) / 64] >> (c % 64)) & 1;
 }
 
 bool AsciiPunctOrControl(int32_t c) {
@@ -294,33 +347,36 @@ void Utf8ClusterScan(const char *text, size_t maxBytes, size_t maxChars, size_t 
   const auto *s = reinterpret_cast<const uint8_t *>(text);
   size_t count = 0, pos = 0, boundary = 0, remaining = std::min(maxBytes, kMax), readable = 0;
   int32_t previous = 0xFFFF;
-  bool markPending = false, baseSeen = false, limit = false;
+  bool markPending = false, baseSeen = false, limit = false, nulAhead = false;
   for (;;) {
     if (count >= maxChars) {
       limit = true;
       break;
     }
     if (remaining == 0 || s[pos] == 0) break;
-    // Eight ASCII bytes are eight characters that join nothing: take them at once while the
-    // limit stays out of reach. Only bytes before the NUL are read: strnlen finds it a window
-    // ahead.
-    if (readable < pos + 8 && remaining >= 8) {
-      readable = pos + strnlen(text + pos, std::min<size_t>(remaining, 64));
+    // A run of ASCII is as many characters, none joining another: it goes eight bytes at a time
+    // while the limit stays out of reach. Only bytes before the NUL are read, which strnlen
+    // finds up to a window ahead.
+    if (readable < pos + 8 && remaining >= 8 && !nulAhead) {
+      const size_t window = std::min<size_t>(remaining, 256), len = strnlen(text + pos, window);
+      readable = pos + len;
+      nulAhead = len < window;
     }
-    if (pos + 8 <= readable) {
-      uint64_t w;
-      std::memcpy(&w, s + pos, 8);
-      const size_t added = (markPending || baseSeen ? 1 : 0) + 7;
-      if ((w & 0x8080808080808080u) == 0 && maxChars - count > added) {
-        count += added;
-        boundary = pos + 7;
-        markPending = false;
-        baseSeen = true;
-        previous = s[pos + 7];
-        pos += 8;
-        remaining -= 8;
-        continue;
-      }
+    const size_t first = markPending || baseSeen ? 1 : 0;  // what the run's first byte adds
+    size_t run = 0;
+    for (uint64_t w; pos + run + 8 <= readable && maxChars - count > first + run + 7; run += 8) {
+      std::memcpy(&w, s + pos + run, 8);
+      if ((w & 0x8080808080808080u) != 0) break;
+    }
+    if (run > 0) {
+      count += first + run - 1;
+      boundary = pos + run - 1;
+      markPending = false;
+      baseSeen = true;
+      previous = s[pos + run - 1];
+      pos += run;
+      remaining -= run;
+      continue;
     }
     int32_t c;
     int32_t len = 0;
@@ -334,7 +390,7 @@ void Utf8ClusterScan(const char *text, size_t maxBytes, size_t maxChars, size_t 
       U8_NEXT(s + pos, len, avail, c);
     }
     if (c < 1) break;
-    const bool joins = CombiningClass(c) != 0 && !AsciiPunctOrControl(previous);
+    const bool joins = HasCombiningClass(c) && !AsciiPunctOrControl(previous);
     if (joins) {
       markPending = true;
     } else {

@@ -1,5 +1,6 @@
 // Character boundaries, bounded copies, counts and cuts, in the process charset each case sets.
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 #include <cstdlib>
@@ -180,6 +181,11 @@ TEST_F(Utf8, SafeCopyCutsAtWholeSequences) {
       {a40 + "\xff", 41, 40},
       {a40 + "\xcc\x81\xe3\x81\x82\xcc", 46, 45},
       {"a\xff", 4, 2},  // a shorter source is copied whole
+      // A sequence left open at the end of a block of 32 bytes, ASCII after it.
+      {"\xc3\xa9" + std::string(29, 'a') + "\xe3" + a40, 72, 31},
+      {"\xc3\xa9" + std::string(28, 'a') + "\xe3\x81" + a40, 72, 30},
+      {"\xc3\xa9" + std::string(27, 'a') + "\xf0\x9f\x98" + a40, 72, 29},
+      {"\xc3\xa9" + std::string(27, 'a') + "\xf0\x9f\x98\x80" + a40, 73, 73},
   };
   for (const auto &c : cases) ExpectCopyLength(c.text, c.n, c.k);
 }
@@ -250,6 +256,19 @@ TEST_F(Utf8, PrefixLengthAgreesWithIcu) {
       EXPECT_EQ(length, want) << testing::PrintToString(text);
       EXPECT_EQ(valid, want == text.size()) << testing::PrintToString(text);
     }
+  }
+}
+
+// A code point joins the letter before it exactly when ICU gives it a combining class.
+TEST_F(Utf8, MarksAreWhatIcuCallsCombining) {
+  for (UChar32 c = 0x80; c <= 0x1FFFF; ++c) {
+    if (U_IS_SURROGATE(c)) continue;
+    uint8_t buf[8] = {'a'};
+    int32_t len = 1;
+    U8_APPEND_UNSAFE(buf, len, c);
+    buf[len] = '\0';
+    const int expected = u_getCombiningClass(c) != 0 ? 1 : 2;
+    ASSERT_EQ(CharsetCharCount(reinterpret_cast<const char *>(buf)), expected) << std::hex << c;
   }
 }
 
