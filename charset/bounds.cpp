@@ -75,10 +75,67 @@ constexpr uint8_t kOverlong4 = 1 << 6;     // F0 80..8F
 constexpr uint8_t kTwoConts = 1 << 7;      // continuation, continuation
 constexpr uint8_t kCarry = kTooShort | kTooLong | kTwoConts;
 
-#define ZQ_TABLE(...) _mm256_setr_epi8(__VA_ARGS__, __VA_ARGS__)
+constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
+constexpr uint8_t kCont = kTooLong | kOverlong2 | kTwoConts;
+// By the previous byte's high nibble, its low nibble, and the byte's high nibble.
+constexpr uint8_t kByte1High[16] = {kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTooLong,
+                                    kTwoConts,
+                                    kTwoConts,
+                                    kTwoConts,
+                                    kTwoConts,
+                                    kTooShort | kOverlong2,
+                                    kTooShort,
+                                    kTooShort | kOverlong3 | kSurrogate,
+                                    kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+constexpr uint8_t kByte1Low[16] = {kCarry | kOverlong3 | kOverlong2 | kOverlong4,
+                                   kCarry | kOverlong2,
+                                   kCarry,
+                                   kCarry,
+                                   kCarry | kTooLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge,
+                                   kLarge | kSurrogate,
+                                   kLarge,
+                                   kLarge};
+constexpr uint8_t kByte2High[16] = {kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kCont | kOverlong3 | kTooLarge1000 | kOverlong4,
+                                    kCont | kOverlong3 | kTooLarge,
+                                    kCont | kSurrogate | kTooLarge,
+                                    kCont | kSurrogate | kTooLarge,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort,
+                                    kTooShort};
 
 ZQ_AVX2 __m256i Load32(const uint8_t *p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// The table's entries for the nibbles in x.
+ZQ_AVX2 __m256i Lookup(const uint8_t (&table)[16], __m256i x) {
+  const __m256i t =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(table)));
+  return _mm256_shuffle_epi8(t, x);
 }
 
 // Marks the bytes at[0, 32) that break well-formed UTF-8, given the three bytes before them: a
@@ -86,28 +143,10 @@ ZQ_AVX2 __m256i Load32(const uint8_t *p) {
 ZQ_AVX2 __m256i BlockErrors(const uint8_t *at) {
   const __m256i in = Load32(at), prev1 = Load32(at - 1);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i high1 = _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble);
-  const __m256i low1 = _mm256_and_si256(prev1, nibble);
-  const __m256i high0 = _mm256_and_si256(_mm256_srli_epi16(in, 4), nibble);
-  const __m256i byte1High = _mm256_shuffle_epi8(
-      ZQ_TABLE(kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
-               kTwoConts, kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
-               kTooShort | kOverlong3 | kSurrogate,
-               kTooShort | kTooLarge | kTooLarge1000 | kOverlong4),
-      high1);
-  constexpr uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
-  const __m256i byte1Low = _mm256_shuffle_epi8(
-      ZQ_TABLE(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry, kCarry,
-               kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
-               kLarge | kSurrogate, kLarge, kLarge),
-      low1);
-  constexpr uint8_t kCont = kTooLong | kOverlong2 | kTwoConts;
-  const __m256i byte2High = _mm256_shuffle_epi8(
-      ZQ_TABLE(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-               kTooShort, kCont | kOverlong3 | kTooLarge1000 | kOverlong4,
-               kCont | kOverlong3 | kTooLarge, kCont | kSurrogate | kTooLarge,
-               kCont | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort),
-      high0);
+  const __m256i byte1High =
+      Lookup(kByte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
+  const __m256i byte1Low = Lookup(kByte1Low, _mm256_and_si256(prev1, nibble));
+  const __m256i byte2High = Lookup(kByte2High, _mm256_and_si256(_mm256_srli_epi16(in, 4), nibble));
   const __m256i pair = _mm256_and_si256(_mm256_and_si256(byte1High, byte1Low), byte2High);
   // A third byte is due after E0..FF two back, a fourth after F0..FF three back: the pair check
   // marks every continuation after a continuation, and these cancel the marks that are due.
@@ -118,9 +157,12 @@ ZQ_AVX2 __m256i BlockErrors(const uint8_t *at) {
   return _mm256_xor_si256(pair, due);
 }
 
-#undef ZQ_TABLE
-
 constexpr size_t kBlock = 32;
+
+// Whether the three bytes before end leave a sequence open, one that needs a byte at end or later.
+bool LeftOpen(const uint8_t *end) {
+  return (end[-1] >= 0xC0) | (end[-2] >= 0xE0) | (end[-3] >= 0xF0);
+}
 
 // Whether s[0, p) is well-formed UTF-8 that ends with a whole sequence; the bytes before the start
 // and after the end count as NUL.
@@ -135,12 +177,19 @@ ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p) {
   uint8_t head[3 + kBlock] = {};
   std::memcpy(head + 3, s, kBlock);
   __m256i err = BlockErrors(head + 3);
+  bool open = false;
   size_t i = kBlock;
-  for (; i + kBlock <= p; i += kBlock) err = _mm256_or_si256(err, BlockErrors(s + i));
+  for (; i + kBlock <= p; i += kBlock) {
+    // In an ASCII block only a sequence left open before it can be wrong.
+    if (_mm256_movemask_epi8(Load32(s + i)) == 0) {
+      open |= LeftOpen(s + i);
+    } else {
+      err = _mm256_or_si256(err, BlockErrors(s + i));
+    }
+  }
   // The last block ends at p and overlaps the one before: a byte checked twice is the same check.
   if (i < p) err = _mm256_or_si256(err, BlockErrors(s + p - kBlock));
-  // No sequence is left open at p.
-  return _mm256_testz_si256(err, err) != 0 && s[p - 1] < 0xC0 && s[p - 2] < 0xE0 && s[p - 3] < 0xF0;
+  return _mm256_testz_si256(err, err) != 0 && !open && !LeftOpen(s + p);
 }
 
 bool HasAvx2() {

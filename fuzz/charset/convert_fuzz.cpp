@@ -54,8 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (bytes > n || chars > bytes) __builtin_trap();
     if (CharLengthIn(t, int(n) + 1, number) > 18) __builtin_trap();
   }
+  // A UTF-8 byte scan without a character count takes its own way: it must end where the
+  // counting scan ends.
+  const CharsetDescriptor *utf8 = CharsetDescriptorOf(ZQ_CHARSET_UTF8);
+  for (const size_t m : {n, n / 2, n > 0 ? n - 1 : 0, size_t(data[0])}) {
+    size_t counted = 0, chars = 0, fast = 0;
+    CharScan(utf8, t, m, ZQ_CHARSET_UNLIMITED, &counted, &chars);
+    CharScan(utf8, t, m, ZQ_CHARSET_UNLIMITED, &fast, nullptr);
+    if (counted != fast) __builtin_trap();
+  }
   std::unique_ptr<char[]> field(new char[17]);
   CharsetSafeCopy(field.get(), t, 16);
+  const size_t k = CharsetSafePrefixLength(t, 16);
+  if (k > 16 || std::memcmp(field.get(), t, k) != 0) __builtin_trap();
+  for (size_t i = k; i < 16; ++i) {
+    if (field[i] != '\0') __builtin_trap();
+  }
   std::string copy(t);
   CharsetSubstring(copy.data(), 1, 3);
   copy = t;

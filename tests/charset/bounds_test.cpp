@@ -180,6 +180,11 @@ TEST_F(Utf8, SafeCopyCutsAtWholeSequences) {
       {a40 + "\xff", 41, 40},
       {a40 + "\xcc\x81\xe3\x81\x82\xcc", 46, 45},
       {"a\xff", 4, 2},  // a shorter source is copied whole
+      // A sequence left open at the end of a block of 32 bytes, ASCII after it.
+      {"\xc3\xa9" + std::string(29, 'a') + "\xe3" + a40, 72, 31},
+      {"\xc3\xa9" + std::string(28, 'a') + "\xe3\x81" + a40, 72, 30},
+      {"\xc3\xa9" + std::string(27, 'a') + "\xf0\x9f\x98" + a40, 72, 29},
+      {"\xc3\xa9" + std::string(27, 'a') + "\xf0\x9f\x98\x80" + a40, 73, 73},
   };
   for (const auto &c : cases) ExpectCopyLength(c.text, c.n, c.k);
 }
