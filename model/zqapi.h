@@ -51,7 +51,7 @@ ZQ_EXPORT void GetCatalogMessage(unsigned int number, char *buffer);
 /* Makes lookups use one cached catalog handle, opened afresh now. */
 ZQ_EXPORT void ReopenCatalog(void);
 
-/* Severities of status entries, most severe last. */
+/* Severities of status entries, from the least to the most severe. */
 #define ZQ_SEVERITY_NOTE 0u
 #define ZQ_SEVERITY_WARNING 1u
 #define ZQ_SEVERITY_ERROR 2u

@@ -267,6 +267,13 @@ TEST_F(StatusList, ReplaceNumberKeepsPlaceAndDetail) {
   EXPECT_EQ(ReplaceStatusNumber(71, 302, 3, -1, &list), -1);
   ZQStatusList empty{0, nullptr};
   EXPECT_EQ(ReplaceStatusNumber(71, 302, 3, 9, &empty), 9);
+  // Out of memory the entry keeps no text of the old number.
+  {
+    zq::test::FailNthAllocation fail(1);
+    EXPECT_EQ(ReplaceStatusNumber(555, 71, 1, -1, &list), 1);
+  }
+  EXPECT_EQ(list.entries[0].messageNumber, 71u);
+  EXPECT_EQ(list.entries[0].messageText, nullptr);
 }
 
 TEST_F(StatusList, RemoveMatchesSeverityAndNumber) {
