@@ -1,7 +1,9 @@
 // ConvertCharset and CharsetSafeCopy against the direct use of ICU and a hand-written copy on the
 // same data; prints the ratio (library time / reference time) of each pair.
 #include <benchmark/benchmark.h>
+
 #include <unicode/ucnv.h>
+#include "bench/support/ratio.h"
 
 #include <cstdio>
 #include <cstring>
@@ -156,39 +158,14 @@ BENCHMARK(HandSafeCopy255Ascii);
 BENCHMARK(LibCharCount255);
 BENCHMARK(LibCharCount255Marks);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    const char *pairs[][3] = {
-        {"LibCp1252ToUtf8", "IcuCp1252ToUtf8", "ConvertCharset windows-1252 -> UTF-8 / ICU"},
-        {"LibUtf8ToEucJp", "IcuUtf8ToEucJp", "ConvertCharset UTF-8 -> EUC-JP / ICU"},
-        {"LibSjisToEuc", "IcuSjisToEuc", "built-in Shift_JIS -> EUC-JP / ICU"},
-        {"LibSafeCopy255", "HandSafeCopy255", "CharsetSafeCopy 255 / strncpy + step-back"},
-        {"LibSafeCopy255Ascii", "HandSafeCopy255Ascii", "CharsetSafeCopy 255 ASCII / the same"},
-    };
-    for (const auto &p : pairs) {
-      const auto a = times_.find(p[0]), b = times_.find(p[1]);
-      if (a != times_.end() && b != times_.end() && b->second > 0) {
-        std::printf("ratio %-45s %.2f\n", p[2], a->second / b->second);
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return zq::bench::RunWithRatios(
+      argc, argv,
+      {{"LibCp1252ToUtf8", "IcuCp1252ToUtf8", "ConvertCharset windows-1252 -> UTF-8 / ICU"},
+       {"LibUtf8ToEucJp", "IcuUtf8ToEucJp", "ConvertCharset UTF-8 -> EUC-JP / ICU"},
+       {"LibSjisToEuc", "IcuSjisToEuc", "built-in Shift_JIS -> EUC-JP / ICU"},
+       {"LibSafeCopy255", "HandSafeCopy255", "CharsetSafeCopy 255 / strncpy + step-back"},
+       {"LibSafeCopy255Ascii", "HandSafeCopy255Ascii", "CharsetSafeCopy 255 ASCII / the same"}});
 }

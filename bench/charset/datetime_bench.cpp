@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/ratio.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -81,45 +83,13 @@ BENCHMARK(BM_IcuCached);
 BENCHMARK(BM_TextToTmSeconds);
 BENCHMARK(BM_StrtollLocaltime);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) {
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
-        times_[r.run_name.str()] = r.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatios() const {
-    const std::pair<const char *, const char *> pairs[] = {
-        {"BM_ParseVariant0", "BM_IcuFresh"},
-        {"BM_ParseVariant0", "BM_IcuCached"},
-        {"BM_TextToTmSeconds", "BM_StrtollLocaltime"}};
-    std::printf("\nlibrary / direct time ratios:\n");
-    for (const auto &[lib, direct] : pairs) {
-      auto a = times_.find(lib);
-      auto b = times_.find(direct);
-      if (a == times_.end() || b == times_.end() || b->second <= 0) continue;
-      std::printf("  %-20s / %-20s %10.2f\n", lib, direct, a->second / b->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
   setenv("TZ", "UTC", 1);
   tzset();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return zq::bench::RunWithRatios(argc, argv,
+                                  {{"BM_ParseVariant0", "BM_IcuFresh"},
+                                   {"BM_ParseVariant0", "BM_IcuCached"},
+                                   {"BM_TextToTmSeconds", "BM_StrtollLocaltime"}});
 }

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/ratio.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,50 +154,19 @@ BENCHMARK_CAPTURE(BM_UnzipBufferToBuffer, random, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_RawInflateCrc, random, false)->Apply(Sizes);
 
 // Keeps each run's time per iteration to print the library/zlib ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    // A single run's time, or the mean of repetitions where there are several.
-    for (const Run &r : runs) {
-      if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Iteration ||
-          (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean")) {
-        times_[r.run_name.str()] = r.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatios() const {
-    const std::pair<const char *, const char *> pairs[] = {
-        {"BM_ZipBufferToBuffer", "BM_RawDeflateCrc"},
-        {"BM_UnzipBufferToBuffer", "BM_RawInflateCrc"}};
-    std::printf("\nlibrary / zlib time ratios:\n");
-    for (const auto &[lib, raw] : pairs) {
-      for (const char *kind : {"text", "random"}) {
-        for (const char *size : {"65536", "16777216"}) {
-          const std::string suffix = std::string("/") + kind + "/" + size;
-          auto a = times_.find(lib + suffix);
-          auto b = times_.find(raw + suffix);
-          if (a == times_.end() || b == times_.end() || b->second <= 0) continue;
-          std::printf("  %-24s %-7s %9s bytes: %.3f\n", lib, kind, size, a->second / b->second);
-        }
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  zq::bench::RatioPairs pairs;
+  for (const auto &[lib, raw] : {std::pair{"BM_ZipBufferToBuffer", "BM_RawDeflateCrc"},
+                                 std::pair{"BM_UnzipBufferToBuffer", "BM_RawInflateCrc"}}) {
+    for (const char *kind : {"text", "random"}) {
+      for (const char *size : {"65536", "16777216"}) {
+        const std::string suffix = std::string("/") + kind + "/" + size;
+        pairs.push_back({lib + suffix, raw + suffix});
+      }
+    }
+  }
+  return zq::bench::RunWithRatios(argc, argv, pairs);
 }

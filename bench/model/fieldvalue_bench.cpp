@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "bench_ratio.h"
+#include "bench/support/ratio.h"
 #include "model/zqapi.h"
 #include "rpcrt/rpcrt.h"
 #include "rpcrt/zqxdr.h"
@@ -128,7 +128,7 @@ BENCHMARK(BM_FreeFieldValueList)->Arg(10)->Arg(100)->Arg(1000);
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::vector<std::pair<std::string, std::string>> pairs;
+  zq::bench::RatioPairs pairs;
   for (const char *n : {"10", "100", "1000"}) {
     pairs.emplace_back(std::string("BM_DupFieldValueList/") + n,
                        std::string("BM_HandDeepCopy/") + n);

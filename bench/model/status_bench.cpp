@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_ratio.h"
+#include "bench/support/ratio.h"
 #include "model/zqapi.h"
 
 namespace {

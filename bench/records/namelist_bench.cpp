@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/ratio.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -125,22 +127,6 @@ void DecodeFree(benchmark::State &state, T object) {
   }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const std::string &name) const {
-    auto g = times_.find(name + "/generated"), h = times_.find(name + "/libtirpc");
-    if (g == times_.end() || h == times_.end() || h->second <= 0) return;
-    std::printf("ratio %-28s generated/libtirpc = %.2f\n", name.c_str(), g->second / h->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -195,14 +181,12 @@ int main(int argc, char **argv) {
                                DecodeFree<R, HandNameListReturn<HandNameList<ZQAccountNameList>>,
                                           HandNameListReturn<HandNameList<ZQAccountNameList>>>,
                                result);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  zq::bench::RatioPairs pairs;
   for (const char *name :
        {"NameListEncode", "NameListDecodeFree", "InlineNameListEncode", "InlineNameListDecodeFree",
         "NameListReturnG5bEncode", "NameListReturnG5bDecodeFree", "NameListReturnG5aEncode",
-        "NameListReturnG5aDecodeFree"})
-    reporter.PrintRatio(name);
-  benchmark::Shutdown();
-  return 0;
+        "NameListReturnG5aDecodeFree"}) {
+    pairs.push_back({std::string(name) + "/generated", std::string(name) + "/libtirpc"});
+  }
+  return zq::bench::RunWithRatios(argc, argv, pairs);
 }

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/ratio.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -161,21 +163,6 @@ void Decode(benchmark::State &state) {
 }
 
 // Keeps each run's time per iteration so that main can print library / direct ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const std::string &name, const char *library) const {
-    auto l = times_.find(name + "/" + library), d = times_.find(name + "/libtirpc");
-    if (l == times_.end() || d == times_.end() || d->second <= 0) return;
-    std::printf("ratio %-22s %-7s/libtirpc = %.2f\n", name.c_str(), library, l->second / d->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -201,16 +188,12 @@ int main(int argc, char **argv) {
                                Decode<IntArrays<Impl::LibraryTyped>, IntArrays<Impl::Direct>>);
   benchmark::RegisterBenchmark("ArrayDecode/libtirpc",
                                Decode<IntArrays<Impl::Direct>, IntArrays<Impl::Direct>>);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char *name : {"StringEncode", "StringDecode", "BytesEncode", "BytesDecode"}) {
-    reporter.PrintRatio(name, "library");
+  zq::bench::RatioPairs pairs;
+  for (const char *name : {"StringEncode", "StringDecode", "BytesEncode", "BytesDecode",
+                           "ArrayEncode", "ArrayDecode"}) {
+    for (const char *form : {"library", "typed"}) {
+      pairs.push_back({std::string(name) + "/" + form, std::string(name) + "/libtirpc"});
+    }
   }
-  for (const char *name : {"ArrayEncode", "ArrayDecode"}) {
-    reporter.PrintRatio(name, "library");
-    reporter.PrintRatio(name, "typed");
-  }
-  benchmark::Shutdown();
-  return 0;
+  return zq::bench::RunWithRatios(argc, argv, pairs);
 }

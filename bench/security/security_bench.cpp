@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/ratio.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -268,21 +270,6 @@ void DirectAes1MiB(benchmark::State &state) {
 }
 
 // Keeps each run's time per iteration so that main can print library / direct ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char *what, const char *library, const char *direct) const {
-    auto l = times_.find(library), d = times_.find(direct);
-    if (l == times_.end() || d == times_.end() || d->second <= 0) return;
-    printf("ratio %-28s library/direct = %.2f\n", what, l->second / d->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -299,19 +286,11 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("DecryptCharPasswordEx/direct", DirectPasswordDecrypt);
   benchmark::RegisterBenchmark("EncryptDataAes1MiB/library", LibraryAes1MiB);
   benchmark::RegisterBenchmark("EncryptDataAes1MiB/direct", DirectAes1MiB);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("VerifyHashedPassword", "VerifyHashedPassword/library",
-                      "VerifyHashedPassword/direct");
-  reporter.PrintRatio("Base64 encode 1 MiB", "Base64Encode1MiB/library", "Base64Encode1MiB/direct");
-  reporter.PrintRatio("Base64 decode 1 MiB", "Base64Decode1MiB/library", "Base64Decode1MiB/direct");
-  reporter.PrintRatio("EncryptCharPasswordEx", "EncryptCharPasswordEx/library",
-                      "EncryptCharPasswordEx/direct");
-  reporter.PrintRatio("DecryptCharPasswordEx", "DecryptCharPasswordEx/library",
-                      "DecryptCharPasswordEx/direct");
-  reporter.PrintRatio("EncryptDataAes 1 MiB", "EncryptDataAes1MiB/library",
-                      "EncryptDataAes1MiB/direct");
-  benchmark::Shutdown();
-  return 0;
+  zq::bench::RatioPairs pairs;
+  for (const char *name :
+       {"VerifyHashedPassword", "Base64Encode1MiB", "Base64Decode1MiB", "EncryptCharPasswordEx",
+        "DecryptCharPasswordEx", "EncryptDataAes1MiB"}) {
+    pairs.push_back({std::string(name) + "/library", std::string(name) + "/direct"});
+  }
+  return zq::bench::RunWithRatios(argc, argv, pairs);
 }

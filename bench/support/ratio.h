@@ -1,0 +1,82 @@
+// Every benchmark program compares a library operation with the direct use of its dependency (or a
+// hand-written equivalent) in one run; this reporter keeps each benchmark's time per iteration and
+// prints the ratios library / baseline after the console report.
+#ifndef ZQ_BENCH_SUPPORT_RATIO_H
+#define ZQ_BENCH_SUPPORT_RATIO_H
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zq::bench {
+
+struct RatioPair {
+  RatioPair(std::string library_name, std::string baseline_name, std::string text = {})
+      : library(std::move(library_name)),
+        baseline(std::move(baseline_name)),
+        label(std::move(text)) {}
+  std::string library;
+  std::string baseline;
+  std::string label;  // empty: "library / baseline"
+};
+using RatioPairs = std::vector<RatioPair>;
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    // A single run's time, or the mean where the run has repetitions.
+    for (const Run &r : runs) {
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Iteration ||
+          (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean")) {
+        times_[r.run_name.str()] = r.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  std::optional<double> Time(const std::string &name) const {
+    const auto it = times_.find(name);
+    if (it == times_.end()) return std::nullopt;
+    return it->second;
+  }
+  const std::map<std::string, double> &Times() const { return times_; }
+
+  void PrintRatio(const RatioPair &p) const {
+    const auto a = Time(p.library), b = Time(p.baseline);
+    if (!a || !b || *b <= 0) return;
+    const std::string label = p.label.empty() ? p.library + " / " + p.baseline : p.label;
+    std::printf("ratio %-56s %8.2f\n", label.c_str(), *a / *b);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+// Runs the registered benchmarks, then prints the ratios of the pairs `pairs` gives once the
+// times are known.
+inline int RunWithRatios(int argc, char **argv,
+                         const std::function<RatioPairs(const RatioReporter &)> &pairs) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nlibrary / baseline time ratios:\n");
+  for (const RatioPair &p : pairs(reporter)) reporter.PrintRatio(p);
+  benchmark::Shutdown();
+  return 0;
+}
+
+inline int RunWithRatios(int argc, char **argv, const RatioPairs &pairs) {
+  return RunWithRatios(argc, argv, [&](const RatioReporter &) { return pairs; });
+}
+
+}  // namespace zq::bench
+
+#endif
