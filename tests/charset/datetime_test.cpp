@@ -318,6 +318,11 @@ TEST_F(ParserTest, ClockExchangeReadsTheOtherClock) {
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(Field(r.millis, "Europe/Berlin", UCAL_MILLISECONDS_IN_DAY),
             (15 * 3600 + 4 * 60) * 1000);
+  // With seconds the day period follows them (HH:mm:ss becomes hh:mm:ss a).
+  r = Parse("03:04:05 " + pm, 33, "de_DE", "Europe/Berlin");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(Field(r.millis, "Europe/Berlin", UCAL_MILLISECONDS_IN_DAY),
+            (15 * 3600 + 4 * 60 + 5) * 1000);
 
   // Variant 16 does the same with a date: the locale's own date text and a 24-hour time.
   const double instant = Millis("UTC", 2026, 12, 31, 15, 4, 5);

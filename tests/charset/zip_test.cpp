@@ -121,19 +121,38 @@ Outcome Unzip(const Bytes &in, End from, End to) {
   return {status, dst.Content()};
 }
 
+// How another writer may have run zlib: any strategy and memory level, and full flush points
+// (each ends a block with an empty stored block) inside the data.
+struct DeflateSettings {
+  int level = 6;
+  int strategy = Z_DEFAULT_STRATEGY;
+  int memLevel = 8;
+  std::vector<size_t> fullFlushAt = {};
+};
+
 // zlib called directly: a raw DEFLATE stream with the container's window.
-Bytes RawDeflate(const Bytes &in, int level) {
+Bytes RawDeflate(const Bytes &in, const DeflateSettings &how) {
   z_stream zs{};
-  EXPECT_EQ(deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  Bytes out(deflateBound(&zs, in.size()));
+  EXPECT_EQ(deflateInit2(&zs, how.level, Z_DEFLATED, -15, how.memLevel, how.strategy), Z_OK);
+  Bytes out(deflateBound(&zs, in.size()) + 16 * how.fullFlushAt.size());
   zs.next_in = const_cast<Bytef *>(in.data());
-  zs.avail_in = static_cast<uInt>(in.size());
   zs.next_out = out.data();
   zs.avail_out = static_cast<uInt>(out.size());
+  size_t from = 0;
+  for (size_t at : how.fullFlushAt) {
+    zs.avail_in = static_cast<uInt>(at - from);
+    EXPECT_EQ(deflate(&zs, Z_FULL_FLUSH), Z_OK);
+    from = at;
+  }
+  zs.avail_in = static_cast<uInt>(in.size() - from);
   EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
   out.resize(zs.total_out);
   deflateEnd(&zs);
   return out;
+}
+
+Bytes RawDeflate(const Bytes &in, int level) {
+  return RawDeflate(in, DeflateSettings{.level = level});
 }
 
 Bytes RawInflate(const unsigned char *in, size_t n, size_t expected) {
@@ -163,14 +182,19 @@ uint32_t GetLe32(const unsigned char *p) {
 }
 
 // A container made without the code under test.
-Bytes Container(const Bytes &data, unsigned char method = 2, unsigned char flags = 0,
-                int level = 6) {
+Bytes Container(const Bytes &data, const DeflateSettings &how, unsigned char method = 2,
+                unsigned char flags = 0) {
   Bytes c = {0x1f, 0x8c, method, flags};
   PutLe32(c, static_cast<uint32_t>(data.size()));
-  Bytes body = RawDeflate(data, level);
+  Bytes body = RawDeflate(data, how);
   c.insert(c.end(), body.begin(), body.end());
   PutLe32(c, Crc(data));
   return c;
+}
+
+Bytes Container(const Bytes &data, unsigned char method = 2, unsigned char flags = 0,
+                int level = 6) {
+  return Container(data, DeflateSettings{.level = level}, method, flags);
 }
 
 Bytes Text(size_t n) {
@@ -279,6 +303,35 @@ TEST(ZipForms, ForeignContainerWithOddMethodAndFlagsUnpacks) {
       Outcome u = Unzip(Container(data, 8, 0xff, 9), from, to);
       EXPECT_EQ(u.status, 0);
       EXPECT_EQ(u.out, data);
+    }
+  }
+}
+
+// Whatever zlib settings the writer chose, the container unpacks on every path.
+TEST(ZipForms, ContainersOfOtherZlibSettingsUnpack) {
+  const Bytes text = Text(200000);
+  const Bytes random = Random(100000);
+  const struct {
+    const char *what;
+    const Bytes &data;
+    DeflateSettings how;
+  } cases[] = {
+      {"stored only", text, {.level = 0}},
+      {"Huffman only", text, {.strategy = Z_HUFFMAN_ONLY}},
+      {"run lengths", text, {.strategy = Z_RLE}},
+      {"fixed codes", text, {.strategy = Z_FIXED}},
+      {"filtered, small memory", random, {.level = 9, .strategy = Z_FILTERED, .memLevel = 1}},
+      {"full flushes", text, {.level = 1, .fullFlushAt = {0, 1, 65536, 65537, 199999}}},
+      {"full flushes, random", random, {.fullFlushAt = {40000, 80000}}},
+  };
+  for (const auto &c : cases) {
+    const Bytes container = Container(c.data, c.how);
+    for (End from : kEnds) {
+      for (End to : kEnds) {
+        Outcome u = Unzip(container, from, to);
+        EXPECT_EQ(u.status, 0) << c.what;
+        EXPECT_TRUE(u.out == c.data) << c.what;
+      }
     }
   }
 }
