@@ -444,6 +444,27 @@ TEST_F(TransportTest, Ipv6LoopbackAndPortBinding) {
   EXPECT_NE(in.sin_port, 0);
 }
 
+TEST_F(TransportTest, ClosingAListenerClosesTheConnectionsItHolds) {
+  sockaddr_in server;
+  int listener = BoundLoopback("@tcp", &server);
+  ASSERT_EQ(tli_start_listening(ctx_, listener), 0);
+  int client = t_open(ctx_, "@tcp", 0, nullptr);
+  ASSERT_EQ(t_bind(ctx_, client, nullptr, nullptr), 0);
+  struct t_call send = {{sizeof server, sizeof server, &server}, {}, {}, 0};
+  ASSERT_EQ(t_connect(ctx_, client, &send, nullptr), 0);
+  ASSERT_EQ(t_listen(ctx_, listener, nullptr), 0);
+  ASSERT_NE(ctx_->tliTable->entries[listener].pending, nullptr);
+  int held = ctx_->tliTable->entries[listener].pending->socket;
+  int own = tli_socket_fd(ctx_, listener);
+  EXPECT_EQ(t_close(ctx_, listener), 0);
+  for (int socket : {held, own}) {
+    errno = 0;
+    EXPECT_EQ(fcntl(socket, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
+  }
+  EXPECT_FALSE(tli_valid_fd(ctx_, listener));
+}
+
 TEST(TransportLifetime, DestroyingTheContextClosesItsEndpoints) {
   rpc_ctx *ctx = rpc_ctx_create(nullptr, rpc_default_alloc, rpc_default_free, nullptr, nullptr,
                                 nullptr, 0, 0, 0, 0, 0);
