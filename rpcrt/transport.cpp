@@ -469,6 +469,11 @@ int t_rcvudata(rpc_ctx *ctx, int fd, struct t_unitdata *data, int *flags) {
   if (e == nullptr) return -1;
   if (flags != nullptr) *flags = 0;
   if (data == nullptr) return fail(ctx, TOUTSTATE);
+  // Refused before receiving: a cut sender address would name another peer, and the datagram stays
+  // queued for a call with room.
+  if (data->addr.buf != nullptr && !has_room(&data->addr, static_cast<size_t>(e->info.addr))) {
+    return fail(ctx, TBUFOVFLW);
+  }
   socklen_t addressLength = data->addr.buf != nullptr ? data->addr.maxlen : 0;
   ssize_t n;
   do {

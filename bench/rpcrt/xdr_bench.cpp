@@ -139,11 +139,13 @@ struct IntArrays {
   }
 };
 
+// Streams carry a null context: the library's primitives read it when memory runs out, and a bare
+// xdrmem_create leaves that member unset.
 template <class Kind>
 void Encode(benchmark::State &state) {
   for (auto _ : state) {
     XDR x;
-    xdrmem_create(&x, wire, sizeof wire, XDR_ENCODE);
+    zq_xdrmem_create(&x, wire, sizeof wire, XDR_ENCODE, nullptr);
     Kind::Encode(&x);
     benchmark::DoNotOptimize(wire[0]);
   }
@@ -152,12 +154,12 @@ void Encode(benchmark::State &state) {
 template <class Kind, class Writer>
 void Decode(benchmark::State &state) {
   XDR w;
-  xdrmem_create(&w, wire, sizeof wire, XDR_ENCODE);
+  zq_xdrmem_create(&w, wire, sizeof wire, XDR_ENCODE, nullptr);
   Writer::Encode(&w);
   const u_int size = xdr_getpos(&w);
   for (auto _ : state) {
     XDR x;
-    xdrmem_create(&x, wire, size, XDR_DECODE);
+    zq_xdrmem_create(&x, wire, size, XDR_DECODE, nullptr);
     Kind::Decode(&x);
   }
 }

@@ -43,6 +43,14 @@ class TransportTest : public PlainContextTest {
     std::memcpy(bound, out, sizeof *bound);
     return fd;
   }
+
+  // Sends one byte from endpoint `from` to `to`, then waits until endpoint `at` has it.
+  void SendByteAndWait(int from, sockaddr_in to, int at, char byte) {
+    struct t_unitdata out = {{sizeof to, sizeof to, &to}, {0, 0, nullptr}, {1, 1, &byte}};
+    ASSERT_EQ(t_sndudata(ctx_, from, &out), 1);
+    pollfd p{at, POLLIN, 0};
+    ASSERT_EQ(tli_poll(ctx_, &p, 1, 2000), 1);
+  }
 };
 
 TEST_F(TransportTest, OpenGivesTheTransportInformationOfEachDevice) {
@@ -253,10 +261,8 @@ TEST_F(TransportTest, BusySocketsAreLeftToTheirServiceThread) {
   int fa = BoundLoopback("@udp", &a);
   int fb = BoundLoopback("@udp", &b);
   char byte = 'x';
-  struct t_unitdata out = {{sizeof b, sizeof b, &b}, {0, 0, nullptr}, {1, 1, &byte}};
-  ASSERT_EQ(t_sndudata(ctx_, fa, &out), 1);
+  SendByteAndWait(fa, b, fb, byte);
   pollfd p{fb, POLLIN, 0};
-  ASSERT_EQ(tli_poll(ctx_, &p, 1, 2000), 1);
 
   zq::rpc::mark_busy_descriptor(tli_socket_fd(ctx_, fb), true);
   EXPECT_EQ(tli_poll(ctx_, &p, 1, 0), 1) << "busy marks count only in the service loop";
@@ -385,6 +391,26 @@ TEST_F(TransportTest, AddressCopiesStayInsideTheCallersBuffer) {
   EXPECT_EQ(Error(), 11u);
   EXPECT_EQ(t_accept(ctx_, listener, listener, &call), -1);
   EXPECT_EQ(Error(), 11u);
+  // A sender's address that does not fit is refused, and its datagram is kept for a fitting call.
+  sockaddr_in a, b;
+  int fa = BoundLoopback("@udp", &a);
+  int fb = BoundLoopback("@udp", &b);
+  SendByteAndWait(fa, b, fb, 'd');
+  char data[4];
+  int flags;
+  struct t_unitdata shortAddress = {
+      {sizeof small, 0, small}, {0, 0, nullptr}, {sizeof data, 0, data}};
+  EXPECT_EQ(t_rcvudata(ctx_, fb, &shortAddress, &flags), -1);
+  EXPECT_EQ(Error(), 11u);
+  EXPECT_EQ(shortAddress.addr.len, 0u);
+  unsigned char whole[128];
+  struct t_unitdata fitting = {{sizeof whole, 0, whole}, {0, 0, nullptr}, {sizeof data, 0, data}};
+  ASSERT_EQ(t_rcvudata(ctx_, fb, &fitting, &flags), 0);
+  EXPECT_EQ(fitting.addr.len, 16u);
+  EXPECT_EQ(fitting.udata.len, 1u);
+  sockaddr_in from;
+  std::memcpy(&from, whole, sizeof from);
+  EXPECT_EQ(from.sin_port, a.sin_port);
   // With a fitting buffer of exactly the address size nothing is written past it.
   alignas(8) unsigned char exact[17];
   std::memset(exact, 0xAB, sizeof exact);
@@ -416,6 +442,27 @@ TEST_F(TransportTest, Ipv6LoopbackAndPortBinding) {
   EXPECT_EQ(in.sin_family, AF_INET);
   EXPECT_EQ(in.sin_addr.s_addr, htonl(INADDR_ANY));
   EXPECT_NE(in.sin_port, 0);
+}
+
+TEST_F(TransportTest, ClosingAListenerClosesTheConnectionsItHolds) {
+  sockaddr_in server;
+  int listener = BoundLoopback("@tcp", &server);
+  ASSERT_EQ(tli_start_listening(ctx_, listener), 0);
+  int client = t_open(ctx_, "@tcp", 0, nullptr);
+  ASSERT_EQ(t_bind(ctx_, client, nullptr, nullptr), 0);
+  struct t_call send = {{sizeof server, sizeof server, &server}, {}, {}, 0};
+  ASSERT_EQ(t_connect(ctx_, client, &send, nullptr), 0);
+  ASSERT_EQ(t_listen(ctx_, listener, nullptr), 0);
+  ASSERT_NE(ctx_->tliTable->entries[listener].pending, nullptr);
+  int held = ctx_->tliTable->entries[listener].pending->socket;
+  int own = tli_socket_fd(ctx_, listener);
+  EXPECT_EQ(t_close(ctx_, listener), 0);
+  for (int socket : {held, own}) {
+    errno = 0;
+    EXPECT_EQ(fcntl(socket, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
+  }
+  EXPECT_FALSE(tli_valid_fd(ctx_, listener));
 }
 
 TEST(TransportLifetime, DestroyingTheContextClosesItsEndpoints) {
