@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "common/alloc.h"
 #include "rpcrt/internal.h"
@@ -15,6 +16,30 @@ namespace {
 const char *error_text(int error) {
   if (strerrorname_np(error) == nullptr) return "Unknown error";
   return strerror(error);
+}
+
+// The live contexts. Streams made by libtirpc itself (or by a host) never set x_public, so what a
+// stream holds there is taken for a context only when it is one of these.
+std::mutex live_mutex;
+rpc_ctx *live_head = nullptr;
+
+void register_live(rpc_ctx *ctx) {
+  std::lock_guard<std::mutex> lock(live_mutex);
+  ctx->livePrev = nullptr;
+  ctx->liveNext = live_head;
+  if (live_head != nullptr) live_head->livePrev = ctx;
+  live_head = ctx;
+}
+
+void unregister_live(rpc_ctx *ctx) {
+  std::lock_guard<std::mutex> lock(live_mutex);
+  if (ctx->livePrev != nullptr) {
+    ctx->livePrev->liveNext = ctx->liveNext;
+  } else if (live_head == ctx) {
+    live_head = ctx->liveNext;
+  }
+  if (ctx->liveNext != nullptr) ctx->liveNext->livePrev = ctx->livePrev;
+  ctx->liveNext = ctx->livePrev = nullptr;
 }
 
 void free_and_null(char *&text) {
@@ -41,12 +66,22 @@ rpc_ctx *create_context(rpc_ctx *existing, uint32_t max_descriptors, bool sized,
     free_hook(ctx, hook_arg, ctx);
     return nullptr;
   }
+  register_live(ctx);
   return ctx;
 }
 
 }  // namespace
 
 namespace zq::rpc {
+
+bool is_live_context(const void *candidate) {
+  if (candidate == nullptr) return false;
+  std::lock_guard<std::mutex> lock(live_mutex);
+  for (const rpc_ctx *c = live_head; c != nullptr; c = c->liveNext) {
+    if (c == candidate) return true;
+  }
+  return false;
+}
 
 int make_table(rpc_ctx *ctx, uint32_t count) {
   // One zeroed block: the header, then the entries.
@@ -104,6 +139,7 @@ rpc_ctx *rpc_ctx_create_sized(rpc_ctx *existing, uint32_t max_descriptors,
 int rpc_ctx_destroy(rpc_ctx *ctx) {
   if (ctx == nullptr) return 1;
   if (ctx->threadOwned) zq::rpc::forget_thread_owned(ctx);
+  unregister_live(ctx);
   tli_table_free(ctx);
   rpcb_ctx_release(ctx);
   ctx->freeHook(ctx, ctx->hookArg, ctx);

@@ -84,6 +84,9 @@ struct rpc_ctx {
   // Contexts the library made for a thread, released at its end.
   bool threadOwned;
   rpc_ctx *ownedNext;
+  // Every live context, so a stream's x_public can be checked before it is used as one.
+  rpc_ctx *liveNext;
+  rpc_ctx *livePrev;
 };
 
 namespace zq::rpc {
@@ -109,6 +112,7 @@ rpc_ctx *ensure_thread_ctx();
 // A context the library made for the calling thread that is destroyed early is no longer released
 // at the thread's end.
 void forget_thread_owned(rpc_ctx *ctx);
+bool is_live_context(const void *candidate);
 
 // Busy marks of sockets served by a service thread, under the runtime's one lock.
 bool busy_descriptor(int socket);

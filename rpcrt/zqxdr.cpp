@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "rpcrt/internal.h"
 #include "rpcrt/rpcrt.h"
 
 namespace {
@@ -50,7 +51,9 @@ u_int zq_xdr_remaining(XDR *xdrs) {
 }
 
 void zq_xdr_out_of_memory(XDR *xdrs, const char *what) {
-  rpc_log(zq_xdr_ctx(xdrs), 3, "xdr_%s: out of memory", what);
+  // Only on this path is the context read; a stream that carries none (or garbage) logs without.
+  rpc_ctx *ctx = zq_xdr_ctx(xdrs);
+  rpc_log(zq::rpc::is_live_context(ctx) ? ctx : nullptr, 3, "xdr_%s: out of memory", what);
 }
 
 bool_t zq_xdr_string(XDR *xdrs, char **text, u_int max) {

@@ -361,6 +361,36 @@ TEST(XdrFree, ReleasesWhateverIsHeldWhateverTheRecordedLength) {
   // LeakSanitizer reports any block left behind.
 }
 
+TEST(XdrMemory, StreamsWithoutAContextRunOutQuietly) {
+  // libtirpc's own streams leave x_public as they found it: stack garbage, or a context already
+  // destroyed. Neither is taken for a context when a decode runs out of memory.
+  const Bytes wire = BE({1, 0x61000000});
+  struct Case {
+    const char *name;
+    char *publicField;
+  };
+  LoggingContext gone;
+  rpc_ctx *destroyed = gone.ctx;
+  rpc_ctx_destroy(gone.ctx);
+  gone.ctx = rpc_ctx_create(nullptr, rpc_default_alloc, rpc_default_free, nullptr, nullptr, nullptr,
+                            0, 0, 0, 0, 0);
+  alignas(rpc_ctx *) char junk[256];
+  std::memset(junk, 0xA5, sizeof junk);
+  for (const Case &c :
+       {Case{"garbage", junk}, Case{"destroyed", reinterpret_cast<char *>(destroyed)},
+        Case{"null", nullptr}}) {
+    Bytes buf = wire;
+    XDR x;
+    xdrmem_create(&x, reinterpret_cast<char *>(buf.data()), static_cast<u_int>(buf.size()),
+                  XDR_DECODE);
+    x.x_public = c.publicField;
+    char *text = nullptr;
+    zq::test::FailNthAllocation fail(1);
+    EXPECT_FALSE(zq_xdr_string(&x, &text, 10)) << c.name;
+    EXPECT_EQ(text, nullptr) << c.name;
+  }
+}
+
 TEST(XdrMemory, RunningOutLogsOnceAndLeavesTheRecordReleasable) {
   LoggingContext lc;
   int points = zq::test::ForEachAllocationFailure([&] {
