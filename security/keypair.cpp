@@ -71,11 +71,12 @@ Bn HexNumber(const char *text, size_t length) {
     if (!isxdigit(static_cast<unsigned char>(text[i]))) return nullptr;
   std::string digits(text, length);
   BIGNUM *number = nullptr;
-  if (BN_hex2bn(&number, digits.c_str()) != int(length)) {
+  bool read = BN_hex2bn(&number, digits.c_str()) == int(length);
+  OPENSSL_cleanse(digits.data(), digits.size());
+  if (!read) {
     BN_clear_free(number);
     return nullptr;
   }
-  OPENSSL_cleanse(digits.data(), digits.size());
   return Bn(number);
 }
 
