@@ -105,8 +105,9 @@ extern "C" int32_t ObfuscatePassword(char *password) {
   Secret<16> digest;
   int32_t status = Md5Digest30(work.text(), digest.bytes);
   if (status != kOk) return TraceFailure("ObfuscatePassword", status);
-  char text[28] = {};
-  Base64EncodeBlock(digest.bytes, 16, nullptr, text);
-  memcpy(password, text, 25);
+  // The obfuscated text is the key of the password-keyed ciphers.
+  Secret<28> text;
+  Base64EncodeBlock(digest.bytes, 16, nullptr, text.text());
+  memcpy(password, text.bytes, 25);
   return kOk;
 }

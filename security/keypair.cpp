@@ -39,11 +39,18 @@ using Bn = std::unique_ptr<BIGNUM, BnFree>;
 // all; it is always 3 here, and with it blinding stays on.
 EVP_PKEY *KeyFromNumbers(const BIGNUM *n, const BIGNUM *d) {
   Bn e(BN_new());
+  // OpenSSL wipes a parameter block on release only where it holds numbers marked secure: the
+  // private exponent goes in as a secure copy, or its bytes stay behind in freed memory.
+  Bn secureD;
+  if (d != nullptr) {
+    secureD.reset(BN_secure_new());
+    if (!secureD || BN_copy(secureD.get(), d) == nullptr) return nullptr;
+  }
   std::unique_ptr<OSSL_PARAM_BLD, ParamBldFree> build(OSSL_PARAM_BLD_new());
   if (!e || !build || BN_set_word(e.get(), kPublicExponent) != 1 ||
       OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_N, n) != 1 ||
       OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_E, e.get()) != 1 ||
-      (d != nullptr && OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_D, d) != 1)) {
+      (secureD && OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_RSA_D, secureD.get()) != 1)) {
     return nullptr;
   }
   std::unique_ptr<OSSL_PARAM, ParamFree> params(OSSL_PARAM_BLD_to_param(build.get()));
@@ -64,11 +71,12 @@ Bn HexNumber(const char *text, size_t length) {
     if (!isxdigit(static_cast<unsigned char>(text[i]))) return nullptr;
   std::string digits(text, length);
   BIGNUM *number = nullptr;
-  if (BN_hex2bn(&number, digits.c_str()) != int(length)) {
+  bool read = BN_hex2bn(&number, digits.c_str()) == int(length);
+  OPENSSL_cleanse(digits.data(), digits.size());
+  if (!read) {
     BN_clear_free(number);
     return nullptr;
   }
-  OPENSSL_cleanse(digits.data(), digits.size());
   return Bn(number);
 }
 

@@ -1,5 +1,6 @@
 // The decrypting entries on arbitrary stored values: tag parsing, base64, both cipher
-// generations, unsalting, the length trailer, and private-half texts of key pairs.
+// generations, unsalting, the length trailer, public-key cipher texts and private-half texts of
+// key pairs.
 #include <openssl/evp.h>
 
 #include <cstdint>
@@ -37,6 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   plain = nullptr;
   UnsaltData(nullptr, data, uint32_t(size), &plain, &plainLength);
   free(plain);
+  plain = nullptr;
+  uint8_t aesKeyBytes[32] = {};
+  memcpy(aesKeyBytes, keyBytes, sizeof keyBytes);
+  DataEncryptKey aes{7, aesKeyBytes, 32, {}};
+  DecryptDataAes(nullptr, &aes, data, uint32_t(size), &plain, &plainLength);
+  free(plain);
+  plain = nullptr;
+
+  // Raw bytes as a peer's public-key cipher text, under one pair made for the whole run; only
+  // texts of the modulus size get past OpenSSL's first check, so only those pay for a key.
+  static PPKey publicKey{-1, nullptr, 0}, privateKey{-1, nullptr, 0};
+  static const bool made = GenPPKeyPair(nullptr, 4, &publicKey, &privateKey) == 0;
+  if (made && size == publicKey.length) {
+    PublicKeyDecrypt(nullptr, &privateKey, data, uint32_t(size), &plain, &plainLength);
+    free(plain);
+  }
 
   // A private-half text as a peer might send it: bounded by its length, not by a NUL.
   EVP_PKEY *pkey = RsaKeyFromText(reinterpret_cast<const char *>(data), uint32_t(size));

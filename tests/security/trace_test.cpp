@@ -207,6 +207,69 @@ TEST_F(Trace, EntryLinesNameOperationsAndArguments) {
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Body(lines[2 + i]), expected[i]);
 }
 
+// The password class shows cipher texts and outcomes; failure lines name the missing item.
+TEST_F(Trace, PasswordOperationsTraceCipherTextsOutcomesAndItems) {
+  setenv("ZQCRYPTOTRACELEVEL", "512", 1);
+  std::string keyBytes = "Key-data-for-passwords!!";
+  BufItem key{24, reinterpret_cast<uint8_t *>(keyBytes.data())};
+  std::string wrongBytes = keyBytes;
+  wrongBytes[1] ^= 0x40;
+  BufItem wrong{24, reinterpret_cast<uint8_t *>(wrongBytes.data())};
+  char stored[121] = {}, empty[121] = {};
+  ASSERT_EQ(EncryptCharPasswordEx(&key, "pw", stored), 0);
+  ASSERT_EQ(EncryptCharPasswordEx(&key, "", empty), 0);
+  BufItem plain{};
+  EXPECT_EQ(DecryptPasswordEx(&key, 1, empty, &plain), 0);
+  EXPECT_EQ(DecryptPasswordEx(&wrong, 1, stored, &plain), 9004);
+  EXPECT_EQ(DecryptPasswordEx(nullptr, 1, stored, &plain), 9015);
+  char field[121];
+  strcpy(field, stored);
+  EXPECT_EQ(DecryptCharPasswordEx(&wrong, field), 9004);
+  EXPECT_EQ(DecryptCharPasswordEx(&key, nullptr), 9015);
+  BufItem longPassword{31, reinterpret_cast<uint8_t *>(keyBytes.data())};
+  EXPECT_EQ(EncryptPasswordEx(&key, 1, &longPassword, field), 9014);
+  // A frame whose trailer claims five bytes of the two it holds.
+  DataEncryptKey dataKey{1, key.data, 24, {}};
+  const uint8_t frame[6] = {'a', 'b', 5, 0, 0, 0};
+  uint8_t *cipher = nullptr;
+  uint32_t cipherLength = 0;
+  ASSERT_EQ(EncryptData(nullptr, &dataKey, frame, sizeof frame, &cipher, &cipherLength), 0);
+  BufItem in{cipherLength, cipher}, out{};
+  EXPECT_EQ(CRYPTLIB_DecryptBuffer(&dataKey, 0, &in, &out), 9014);
+  EXPECT_EQ(CRYPTLIB_DecryptBuffer(&dataKey, 0, nullptr, &out), 9015);
+  free(cipher);
+  char *text = nullptr;
+  EXPECT_EQ(DecryptCharData(1, "AAAA", keyBytes.c_str(), &text), 9016);
+
+  const std::string s = stored, e = empty;
+  const std::vector<std::string> expected = {
+      "EncryptPasswordEx Base64:[" + s + "]\n",
+      "EncryptPasswordEx Base64:[" + e + "]\n",
+      "DecryptPasswordEx Base64:[" + e + "]\n",
+      "Decrypt This:[<- Nothing ->]\n",
+      "DecryptPasswordEx Base64:[" + s + "]\n",
+      "Decrypt Password:[FAILED]\n",
+      "-->DecryptPasswordEx Failed:(9004)\n",
+      "-->DecryptPasswordEx Failed:(9015) item:[encryptKeyData]\n",
+      "DecryptPasswordEx() failed Error:9004\n",
+      "DecryptPasswordEx() NULL input\n",
+      "-->EncryptPasswordEx Failed:(9014)\n",
+      "-->CRYPTLIB_DecryptBuffer Failed:(9014) bufSize (9) > unsaltedBufitem (6)\n",
+      "-->CRYPTLIB_DecryptBuffer Failed:(9015) item:[bufferToDecrypt]\n",
+      "Decrypt Data:[FAILED]\n",
+      "-->DecryptCharData Failed:(9016)\n",
+  };
+  const std::string all = Contents();
+  size_t at = 0;
+  for (const std::string &line : expected) {
+    size_t found = all.find(") " + line, at);
+    ASSERT_NE(found, std::string::npos) << line;
+    at = found + line.size();
+  }
+  EXPECT_NE(all.find("Encrypted Buffer: \n["), std::string::npos);
+  EXPECT_NE(all.find("Decrypt Buffer: \n["), std::string::npos);
+}
+
 TEST_F(Trace, CheckValueMismatchIsTracedWithBothValues) {
   setenv("ZQCRYPTOTRACELEVEL", "4", 1);
   uint8_t keyBytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
