@@ -33,6 +33,9 @@ enum Status : int32_t {
   kFipsOptionalPolicy = 9020,
 };
 
+// The longest plain text whose cipher text, check value and base64 lines still fit 32-bit lengths.
+inline constexpr size_t kMaxTextLength = 0xB0000000u;
+
 // Trace classes: a line is written when its mask and the level share a bit.
 enum TraceMask : uint32_t {
   kTraceBanner = 1,

@@ -161,7 +161,10 @@ int32_t DecryptBuffer(Generation g, DataEncryptKey *key, uint8_t saltFlag, BufIt
 
 int32_t EncryptCharText(Generation g, int32_t digestFlag, const char *text, DataEncryptKey *key,
                         char **out) {
-  BufItem plain{uint32_t(strlen(text)), reinterpret_cast<uint8_t *>(const_cast<char *>(text))};
+  // Lengths travel as 32 bits; a longer text is refused rather than cut.
+  const size_t textLength = strlen(text);
+  if (textLength > kMaxTextLength) return kBadLength;
+  BufItem plain{uint32_t(textLength), reinterpret_cast<uint8_t *>(const_cast<char *>(text))};
   BufItem cipher{};
   int32_t status = EncryptBuffer(g, key, 1, &plain, 0, &cipher);
   HeapBytes encrypted = Adopt(cipher);

@@ -223,6 +223,7 @@ extern "C" int32_t EncryptFunctionWithAlg(const char *text, const char *password
     return out == nullptr ? kMissingArgument : kOk;
   }
   if (algorithm == kDes) return EncryptFunction(text, password, out);
+  if (strlen(text) > kMaxTextLength) return kBadLength;  // lengths travel as 32 bits
   uint8_t salt[kSaltBytes];
   if (GenRandomBytes(nullptr, kSaltBytes, salt) != kOk) {
     CryptoTrace(kTraceFailure, "EncryptFunctionWithAlg::rnadom byte failed\n");
