@@ -1,6 +1,8 @@
 // The process charset state: each case runs in its own process with a locale of the build tree.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -90,6 +92,31 @@ TEST(ProcessCharset, ConcurrentFirstUse) {
   }
   for (auto &t : threads) t.join();
   for (int s : seen) EXPECT_EQ(s, 4);
+}
+
+// Threads that come while another thread runs the lazy set-up see it complete: the process
+// collator is open for them, so "a" sorts before "b".
+TEST(ProcessCharset, ConcurrentFirstUseSeesTheCollator) {
+  UseLocale("en_US.UTF-8");
+  constexpr int kThreads = 80;
+  using Clock = std::chrono::steady_clock;
+  std::atomic<bool> go{false};
+  Clock::time_point start;
+  std::vector<int> order(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      while (!go.load()) std::this_thread::yield();
+      // Arrivals spread over the set-up, which the first call below starts.
+      std::this_thread::sleep_until(start + std::chrono::microseconds(150 * i));
+      order[size_t(i)] = CharsetCollateDefault("a", "b");
+    });
+  }
+  start = Clock::now();
+  go.store(true);
+  GetCurrentCharset();
+  for (auto &t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) EXPECT_LT(order[size_t(i)], 0) << "thread " << i;
 }
 
 }  // namespace
