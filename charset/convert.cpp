@@ -167,7 +167,9 @@ bool Convert(const char *src, int from, char *dst, size_t capacity, int to) {
       EucToJis(src, dst, capacity, &complete);
       break;
     case 504:
-      if (need > capacity) return Fail(dst);
+      // By the exact length: on the way from UTF-8 the Shift_JIS text can be longer than the
+      // source (a substitute for each invalid byte), so the worst case would not fit.
+      if (size_t(SjisToEucLength(src)) + 1 > capacity) return Fail(dst);
       ConvertSjisToEuc(src, dst);
       break;
     case 503:

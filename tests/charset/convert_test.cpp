@@ -133,6 +133,17 @@ TEST(ConvertCharset, Utf8AndEucJpThroughShiftJisInChunks) {
   EXPECT_EQ(out, "x\xe3\x80\x93yz");
   // What Shift_JIS cannot hold becomes the same substitute, not ICU's 0xFC 0xFC.
   EXPECT_EQ(Convert("e\xcc\x81", 65, 4), "e\xa2\xae");
+  // Invalid bytes become the substitute too, also where they make most of a short text: the
+  // Shift_JIS step then holds more bytes than the source, but the EUC-JP text still fits.
+  const struct {
+    const char *utf8, *euc;
+  } invalid[] = {
+      {"\xff", "\xa2\xae"}, {"\xc0\xaf", "\xa2\xae\xa2\xae"}, {"a\x80\x80", "a\xa2\xae\xa2\xae"}};
+  for (const auto &c : invalid) {
+    bool ok = false;
+    EXPECT_EQ(Convert(c.utf8, 65, 4, &ok), c.euc) << c.utf8;
+    EXPECT_TRUE(ok) << c.utf8;
+  }
   // An invalid byte in a long text does not end the conversion.
   std::string broken = utf8.substr(0, 5000);
   broken[100] = '\xff';
