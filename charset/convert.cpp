@@ -219,8 +219,7 @@ char *ConvertCharsetByName(const char *source, const char *fromName, char *desti
 
 int ConvertFromCurrent(char *destination, const char *source, int toNumber) {
   if (destination == nullptr || source == nullptr) return 0;
-  ConvertCharset(source, GetCurrentCharset(), destination, toNumber);
-  return 1;
+  return ConvertCharsetChecked(source, GetCurrentCharset(), destination, toNumber) ? 1 : 0;
 }
 
 namespace {

@@ -162,6 +162,11 @@ TEST(ConvertCharset, ByNameAndFromCurrent) {
   EXPECT_EQ(ConvertFromCurrent(nullptr, "a", 0), 0);
   EXPECT_EQ(ConvertFromCurrent(dst, "\xc3\xa9", 0), 1);
   EXPECT_STREQ(dst, "\xe9");
+  // A conversion that fails writes the empty text and says so.
+  EXPECT_EQ(ConvertFromCurrent(dst, "abc", 64), 0);
+  EXPECT_STREQ(dst, "");
+  EXPECT_EQ(ConvertFromCurrent(dst, "abc", 66), 0);
+  EXPECT_STREQ(dst, "");
   EXPECT_EQ(ConvertEucJpToShiftJis("\xb0\xa1", dst), dst);
   EXPECT_STREQ(dst, "\xb0\xa1");  // not a Japanese process charset: copied
   SetCurrentCharset(4);
