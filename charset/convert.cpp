@@ -111,7 +111,9 @@ bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity, int to) 
   while (*rest != '\0') {
     const char *piece = rest;
     size_t len;
-    if (BoundedLength(rest, kChunk) == kChunk) {
+    // UTF-8 is always cut at its invalid bytes: the substitute of each takes two bytes of
+    // Shift_JIS, and a whole rest of them would not fit the work buffer.
+    if (from == ZQ_CHARSET_UTF8 || BoundedLength(rest, kChunk) == kChunk) {
       CharScan(&d, rest, kChunk - 1, kUnlimited, &len, nullptr);
       // A byte that starts no character goes alone, for the converter to substitute, rather
       // than end the conversion and drop the text after it.

@@ -144,6 +144,11 @@ TEST(ConvertCharset, Utf8AndEucJpThroughShiftJisInChunks) {
     EXPECT_EQ(Convert(c.utf8, 65, 4, &ok), c.euc) << c.utf8;
     EXPECT_TRUE(ok) << c.utf8;
   }
+  // So in the last chunk of a longer text, where the substitutes outgrow the work buffer.
+  const std::string garbage = "a" + std::string(3000, '\xff');
+  std::string getas = "a";
+  for (int i = 0; i < 3000; ++i) getas += "\xa2\xae";
+  EXPECT_TRUE(Convert(garbage, 65, 4) == getas);
   // An invalid byte in a long text does not end the conversion.
   std::string broken = utf8.substr(0, 5000);
   broken[100] = '\xff';
