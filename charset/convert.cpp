@@ -111,7 +111,9 @@ bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity, int to) 
   while (*rest != '\0') {
     const char *piece = rest;
     size_t len;
-    if (BoundedLength(rest, kChunk) == kChunk) {
+    // UTF-8 is always cut at its invalid bytes: the substitute of each takes two bytes of
+    // Shift_JIS, and a whole rest of them would not fit the work buffer.
+    if (from == ZQ_CHARSET_UTF8 || BoundedLength(rest, kChunk) == kChunk) {
       CharScan(&d, rest, kChunk - 1, kUnlimited, &len, nullptr);
       // A byte that starts no character goes alone, for the converter to substitute, rather
       // than end the conversion and drop the text after it.
@@ -167,7 +169,9 @@ bool Convert(const char *src, int from, char *dst, size_t capacity, int to) {
       EucToJis(src, dst, capacity, &complete);
       break;
     case 504:
-      if (need > capacity) return Fail(dst);
+      // By the exact length: on the way from UTF-8 the Shift_JIS text can be longer than the
+      // source (a substitute for each invalid byte), so the worst case would not fit.
+      if (size_t(SjisToEucLength(src)) + 1 > capacity) return Fail(dst);
       ConvertSjisToEuc(src, dst);
       break;
     case 503:
@@ -217,8 +221,7 @@ char *ConvertCharsetByName(const char *source, const char *fromName, char *desti
 
 int ConvertFromCurrent(char *destination, const char *source, int toNumber) {
   if (destination == nullptr || source == nullptr) return 0;
-  ConvertCharset(source, GetCurrentCharset(), destination, toNumber);
-  return 1;
+  return ConvertCharsetChecked(source, GetCurrentCharset(), destination, toNumber) ? 1 : 0;
 }
 
 namespace {

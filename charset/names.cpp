@@ -1,9 +1,9 @@
 // Charset names in the system's vocabularies and the tables between them (no state, except where
 // a function reads the process charset).
-#include <strings.h>
 #include <unicode/ucnv.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -58,6 +58,23 @@ constexpr auto kNames = [] {
   return n;
 }();
 
+// strncasecmp folds case by the process locale, which the lazy set-up takes from the environment,
+// and a Turkish locale does not fold I and i into each other: names compare in ASCII.
+int AsciiCaseCompare(const char *a, const char *b, size_t n) {
+  auto lower = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : int(u);
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const int d = lower(a[i]) - lower(b[i]);
+    if (d != 0 || a[i] == '\0') return d;
+  }
+  return 0;
+}
+int AsciiCaseCompare(const char *a, const char *b) {
+  return AsciiCaseCompare(a, b, SIZE_MAX);
+}
+
 bool Has(const char *text, const char *word) {
   return FindNoCase(text, word) != nullptr;
 }
@@ -65,7 +82,7 @@ bool HasExactly(const char *text, const char *word) {
   return std::strstr(text, word) != nullptr;
 }
 bool StartsNoCase(const char *text, const char *prefix) {
-  return strncasecmp(text, prefix, std::strlen(prefix)) == 0;
+  return AsciiCaseCompare(text, prefix, std::strlen(prefix)) == 0;
 }
 
 // The locale tables: rules tried in order, ignoring case; the first that holds decides.
@@ -83,9 +100,9 @@ T FirstRule(const char *text, const LocaleRule<T> (&rules)[N], T otherwise) {
   for (const LocaleRule<T> &r : rules) {
     for (const char *key : r.keys) {
       if (key == nullptr) break;
-      const bool hit = r.kind == kLang     ? strncasecmp(text, key, 2) == 0
+      const bool hit = r.kind == kLang     ? AsciiCaseCompare(text, key, 2) == 0
                        : r.kind == kPrefix ? StartsNoCase(text, key)
-                                           : strcasecmp(text, key) == 0;
+                                           : AsciiCaseCompare(text, key) == 0;
       if (hit) return r.value;
     }
   }
@@ -116,7 +133,7 @@ const char *FindNoCase(const char *haystack, const char *needle) {
   if (haystack == nullptr || needle == nullptr || *needle == '\0') return haystack;
   const size_t n = std::strlen(needle);
   for (const char *p = haystack; *p != '\0'; ++p) {
-    if (strncasecmp(p, needle, n) == 0) return p;
+    if (AsciiCaseCompare(p, needle, n) == 0) return p;
   }
   return nullptr;
 }
@@ -241,7 +258,7 @@ void LocaleToCharsetAlias(const char *text, char *dst) {
   };
   if (dst == nullptr) return;
   const char *dot = text != nullptr ? std::strchr(text, '.') : nullptr;
-  if (dot != nullptr && strncasecmp(dot + 1, "UTF", 3) == 0) {
+  if (dot != nullptr && AsciiCaseCompare(dot + 1, "UTF", 3) == 0) {
     std::strcpy(dst, "UTF-8");
   } else {
     std::strcpy(dst, FirstRule(text, kRules, "WESTERN"));
@@ -303,9 +320,9 @@ char *LocaleToCodePageName(const char *locale, char *dst, size_t dstSize) {
         chosen = "cp1252";
         break;
       default:
-        if (strcasecmp(cs.c_str(), "zh_TW") == 0) {
+        if (AsciiCaseCompare(cs.c_str(), "zh_TW") == 0) {
           chosen = "big5";
-        } else if (strcasecmp(cs.c_str(), "zh_CN") == 0) {
+        } else if (AsciiCaseCompare(cs.c_str(), "zh_CN") == 0) {
           chosen = "gb2312";
         }
     }
@@ -352,7 +369,7 @@ CharsetNumber MimeNameToCharsetNumber(const char *name) {
       {"iso-8859-10", 22},    {"iso-8859-11", 31},
   };
   for (const auto &m : kMime) {
-    if (strcasecmp(name, m.name) == 0) return m.number;
+    if (AsciiCaseCompare(name, m.name) == 0) return m.number;
   }
   return 0;
 }

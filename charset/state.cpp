@@ -52,7 +52,8 @@ void SetUp() {
   } else {
     number = LocaleToCharsetNumberOrDefault(name);
   }
-  SetCurrentCharset(number);
+  // The collator is opened before SetCurrentCharset raises the set flag: threads that find the
+  // flag raised no longer wait for the set-up, so it must be complete by then.
   UErrorCode err = U_ZERO_ERROR;
   UCollator *collator = ucol_open(nullptr, &err);
   if (U_FAILURE(err)) {
@@ -60,6 +61,7 @@ void SetUp() {
     collator = nullptr;
   }
   g_collator.store(collator, std::memory_order_release);
+  SetCurrentCharset(number);
 }
 
 }  // namespace

@@ -133,6 +133,22 @@ TEST(ConvertCharset, Utf8AndEucJpThroughShiftJisInChunks) {
   EXPECT_EQ(out, "x\xe3\x80\x93yz");
   // What Shift_JIS cannot hold becomes the same substitute, not ICU's 0xFC 0xFC.
   EXPECT_EQ(Convert("e\xcc\x81", 65, 4), "e\xa2\xae");
+  // Invalid bytes become the substitute too, also where they make most of a short text: the
+  // Shift_JIS step then holds more bytes than the source, but the EUC-JP text still fits.
+  const struct {
+    const char *utf8, *euc;
+  } invalid[] = {
+      {"\xff", "\xa2\xae"}, {"\xc0\xaf", "\xa2\xae\xa2\xae"}, {"a\x80\x80", "a\xa2\xae\xa2\xae"}};
+  for (const auto &c : invalid) {
+    bool ok = false;
+    EXPECT_EQ(Convert(c.utf8, 65, 4, &ok), c.euc) << c.utf8;
+    EXPECT_TRUE(ok) << c.utf8;
+  }
+  // So in the last chunk of a longer text, where the substitutes outgrow the work buffer.
+  const std::string garbage = "a" + std::string(3000, '\xff');
+  std::string getas = "a";
+  for (int i = 0; i < 3000; ++i) getas += "\xa2\xae";
+  EXPECT_TRUE(Convert(garbage, 65, 4) == getas);
   // An invalid byte in a long text does not end the conversion.
   std::string broken = utf8.substr(0, 5000);
   broken[100] = '\xff';
@@ -151,6 +167,11 @@ TEST(ConvertCharset, ByNameAndFromCurrent) {
   EXPECT_EQ(ConvertFromCurrent(nullptr, "a", 0), 0);
   EXPECT_EQ(ConvertFromCurrent(dst, "\xc3\xa9", 0), 1);
   EXPECT_STREQ(dst, "\xe9");
+  // A conversion that fails writes the empty text and says so.
+  EXPECT_EQ(ConvertFromCurrent(dst, "abc", 64), 0);
+  EXPECT_STREQ(dst, "");
+  EXPECT_EQ(ConvertFromCurrent(dst, "abc", 66), 0);
+  EXPECT_STREQ(dst, "");
   EXPECT_EQ(ConvertEucJpToShiftJis("\xb0\xa1", dst), dst);
   EXPECT_STREQ(dst, "\xb0\xa1");  // not a Japanese process charset: copied
   SetCurrentCharset(4);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "charset/charset.h"
 
@@ -229,6 +231,99 @@ TEST(CharsetDescriptors, Queries) {
   EXPECT_EQ(CharsetWidthClass(-7), 1);
   EXPECT_EQ(CharLengthIn("\x88\x9f", 2, 5), 2);
   EXPECT_EQ(CharLengthIn("\xe3\x81\x82", 18, 65), 3);
+}
+
+// The byte classes of one table, written as ranges as the descriptor table gives them.
+struct ClassRange {
+  int lo, hi, cls;
+};
+std::vector<int> Classes(std::initializer_list<ClassRange> ranges) {
+  std::vector<int> c(256, 0);
+  for (const ClassRange &r : ranges) {
+    for (int b = r.lo; b <= r.hi; ++b) c[size_t(b)] = r.cls;
+  }
+  return c;
+}
+
+TEST(CharsetDescriptors, TheSixtySixSlots) {
+  const std::vector<int> w = Classes({{0x00, 0x7F, 7}, {0x80, 0x9F, 5}, {0xA0, 0xFF, 7}});
+  const std::vector<int> sb = Classes({{0x00, 0x7F, 7}, {0x80, 0xFF, 5}});
+  const std::vector<int> z = Classes({});
+  const std::vector<int> u = Classes({{0x00, 0x7F, 7}, {0xC0, 0xF7, 8}});
+  const std::vector<int> sj = Classes(
+      {{0x00, 0x3F, 7}, {0x40, 0x7F, 4}, {0x81, 0x9F, 8}, {0xA1, 0xDF, 4}, {0xE0, 0xEF, 8}});
+  const std::vector<int> ej = Classes({{0x00, 0x7F, 7}, {0x8E, 0x8F, 8}, {0xA1, 0xFE, 8}});
+  const std::vector<int> d = Classes({{0x00, 0x7F, 7}, {0xA1, 0xFE, 8}});
+  const std::vector<int> c = Classes({{0x00, 0x7F, 7}});
+  // The tables of the charsets whose trail bytes reach into ASCII: those bytes are characters of
+  // their own (4) but not alone (1), as the length functions accept them as trail bytes.
+  const std::vector<int> big5 =
+      Classes({{0x00, 0x3F, 7}, {0x40, 0x7E, 4}, {0x7F, 0x7F, 7}, {0xA1, 0xFE, 8}});
+  const std::vector<int> tw = Classes(
+      {{0x00, 0x3F, 7}, {0x40, 0x7E, 4}, {0x7F, 0x7F, 7}, {0x8E, 0x8E, 8}, {0xA1, 0xFE, 8}});
+  const std::vector<int> k1 = Classes({{0x00, 0x40, 7},
+                                       {0x41, 0x5A, 4},
+                                       {0x5B, 0x60, 7},
+                                       {0x61, 0x7A, 4},
+                                       {0x7B, 0x7F, 7},
+                                       {0x81, 0xFE, 8}});
+  const std::vector<int> k2 = Classes({{0x00, 0x40, 7},
+                                       {0x41, 0x7E, 4},
+                                       {0x7F, 0x7F, 7},
+                                       {0x84, 0xD3, 8},
+                                       {0xD8, 0xDE, 8},
+                                       {0xE0, 0xF9, 8}});
+  struct Slot {
+    CharLengthFn fn;
+    int maxBytes, family;
+    const char *converter;
+    const std::vector<int> *classes;
+  };
+  const Slot western{SingleByteCharLength, 1, 0x00, "windows-1252", &w};
+  std::vector<Slot> want(66, western);
+  want[3] = {SingleByteCharLength, 0, 0x44, "iso_2022_jp", &z};
+  want[4] = {MbLenEucJp, 3, 0x04, "euc-jp", &ej};
+  want[5] = {MbLenShiftJis, 2, 0x04, "Shift_JIS", &sj};
+  want[7] = {MbLenGb2312, 2, 0x08, "gb2312", &d};
+  want[8] = {MbLenEucCn, 2, 0x08, "EUC-CN", &c};
+  want[9] = {MbLenBig5, 2, 0x08, "Big5", &big5};
+  want[10] = {MbLenEucTw, 4, 0x08, "EUC-TW", &tw};
+  want[11] = {MbLenUhc, 2, 0x10, "ibm-1363_P11B-1998", &k1};
+  want[12] = {MbLenJohab, 2, 0x10, "ibm-1363_P11B-1998", &k2};
+  want[13] = {MbLenEucKr, 2, 0x10, "EUC-KR", &d};
+  const char *iso[] = {"iso-8859-2", "iso-8859-3", "iso-8859-4", "iso-8859-5", "iso-8859-6",
+                       "iso-8859-7", "iso-8859-8", "iso-8859-9", "iso-8859-10"};
+  for (int i = 0; i < 9; ++i) want[size_t(14 + i)] = {SingleByteCharLength, 1, 0, iso[i], &sb};
+  want[17].family = 0x20;
+  const char *windows[] = {"windows-1250", "windows-1251", "windows-1253", "windows-1254",
+                           "windows-1255", "windows-1256", "windows-1257", "windows-1258"};
+  for (int i = 0; i < 8; ++i) want[size_t(23 + i)] = {SingleByteCharLength, 1, 0, windows[i], &sb};
+  want[24].family = 0x20;
+  want[31] = {SingleByteCharLength, 1, 0x00, "windows-874", &sb};
+  want[33] = {SingleByteCharLength, 1, 0x00, "iso-8859-13", &sb};
+  want[34] = {SingleByteCharLength, 1, 0x00, "iso-8859-14", &sb};
+  want[40] = {SingleByteCharLength, 1, 0x00, "windows-874", &sb};
+  want[41] = {SingleByteCharLength, 0, 0x48, "iso_2022_cn", &z};
+  want[42] = {SingleByteCharLength, 0, 0x50, "iso_2022_kr", &z};
+  want[64] = {SingleByteCharLength, 0, 0x83, nullptr, &z};
+  want[65] = {Utf8CharLength, 18, 0x03, "UTF-8", &u};
+  for (int n = 0; n < 66; ++n) {
+    const CharsetDescriptor *got = CharsetDescriptorOf(n);
+    const Slot &s = want[size_t(n)];
+    EXPECT_EQ(got->lengthFn, s.fn) << n;
+    EXPECT_EQ(got->maxBytes, s.maxBytes) << n;
+    EXPECT_EQ(got->family, s.family) << n;
+    if (s.converter == nullptr) {
+      EXPECT_EQ(got->converterName, nullptr) << n;
+    } else {
+      EXPECT_STREQ(got->converterName, s.converter) << n;
+    }
+    for (int b = 0; b < 256; ++b)
+      EXPECT_EQ(got->charClass[b], (*s.classes)[size_t(b)]) << n << " " << b;
+  }
+  EXPECT_EQ(CharsetDescriptorOf(6), CharsetDescriptorOf(0));  // numbers share descriptors
+  EXPECT_EQ(CharsetDescriptorOf(66), CharsetDescriptorOf(0));
+  EXPECT_EQ(CharsetDescriptorOf(-1), CharsetDescriptorOf(0));
 }
 
 // A byte that can be the trail of a character never claims to stand alone, so that byte searches
