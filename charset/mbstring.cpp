@@ -6,6 +6,10 @@
 #include <unicode/ucol.h>
 #include <unicode/uiter.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -30,6 +34,61 @@ constexpr auto kAsciiFold = [] {
     t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   return t;
 }();
+
+// The first of n bytes at which a and b stop being equal ASCII once A-Z are folded to a-z: a
+// non-ASCII byte on either side or a difference; n when there is none. The caller knows n bytes of
+// each to hold no NUL.
+size_t AsciiFoldedPrefixBytes(const char *a, const char *b, size_t n) {
+  size_t i = 0;
+  for (; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if ((x | y) >= 0x80 || kAsciiFold[x] != kAsciiFold[y]) break;
+  }
+  return i;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Blocks of sizeof(V) bytes, the last one ending at n (it may overlap bytes already found
+// equal). 'A' + 0x3F is the smallest signed byte, so A-Z become the 26 values below -102; a stop
+// byte has its high bit set. A macro, as a lambda or template would not inherit the AVX2 target.
+#define ZQ_ASCII_FOLD_BLOCKS(V, LOAD, SET1, ADD, CMPGT, AND, OR, ANDNOT, CMPEQ, MOVEMASK)      \
+  const V bias = SET1(0x3F), limit = SET1(-128 + 26), caseBit = SET1(0x20), high = SET1(-128); \
+  constexpr size_t w = sizeof(V);                                                              \
+  for (size_t i = 0; n >= w; i += w) {                                                         \
+    const size_t at = std::min(i, n - w);                                                      \
+    const V x = LOAD(reinterpret_cast<const V *>(a + at));                                     \
+    const V y = LOAD(reinterpret_cast<const V *>(b + at));                                     \
+    const V fx = OR(x, AND(CMPGT(limit, ADD(x, bias)), caseBit));                              \
+    const V fy = OR(y, AND(CMPGT(limit, ADD(y, bias)), caseBit));                              \
+    const auto m = static_cast<uint32_t>(MOVEMASK(OR(OR(x, y), ANDNOT(CMPEQ(fx, fy), high)))); \
+    if (m) return at + static_cast<size_t>(__builtin_ctz(m));                                  \
+    if (at == n - w) return n;                                                                 \
+  }                                                                                            \
+  return AsciiFoldedPrefixBytes(a, b, n)
+
+__attribute__((target("avx2"))) size_t AsciiFoldedPrefixAvx2(const char *a, const char *b,
+                                                             size_t n) {
+  ZQ_ASCII_FOLD_BLOCKS(__m256i, _mm256_loadu_si256, _mm256_set1_epi8, _mm256_add_epi8,
+                       _mm256_cmpgt_epi8, _mm256_and_si256, _mm256_or_si256, _mm256_andnot_si256,
+                       _mm256_cmpeq_epi8, _mm256_movemask_epi8);
+}
+
+size_t AsciiFoldedPrefixSse2(const char *a, const char *b, size_t n) {
+  ZQ_ASCII_FOLD_BLOCKS(__m128i, _mm_loadu_si128, _mm_set1_epi8, _mm_add_epi8, _mm_cmpgt_epi8,
+                       _mm_and_si128, _mm_or_si128, _mm_andnot_si128, _mm_cmpeq_epi8,
+                       _mm_movemask_epi8);
+}
+#undef ZQ_ASCII_FOLD_BLOCKS
+
+size_t AsciiFoldedPrefix(const char *a, const char *b, size_t n) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? AsciiFoldedPrefixAvx2(a, b, n) : AsciiFoldedPrefixSse2(a, b, n);
+}
+#else
+size_t AsciiFoldedPrefix(const char *a, const char *b, size_t n) {
+  return AsciiFoldedPrefixBytes(a, b, n);
+}
+#endif
 
 int Lower(char c) {
   return tolower(static_cast<unsigned char>(c));
@@ -284,12 +343,19 @@ extern "C" {
 int Utf8CaseFoldCompare(const char *a, const char *b, size_t n) {
   if (!a || !b) return 0;
   size_t left = std::min<size_t>(n, kUnlimited);
+  // The stretch measured for NULs before a block comparison grows with every ASCII run, so a
+  // difference near the start costs little and a long equal text few calls.
+  size_t stretch = 16;
   while (left > 0) {
     // ASCII folds to ASCII lower case; a run of it needs no decoding.
     auto ua = static_cast<unsigned char>(*a), ub = static_cast<unsigned char>(*b);
     if (ua - 1u < 0x7Fu && ub - 1u < 0x7Fu) {
       if (kAsciiFold[ua] != kAsciiFold[ub]) return kAsciiFold[ua] > kAsciiFold[ub] ? 1 : -1;
       ++a, ++b, --left;
+      const size_t reach = strnlen(b, strnlen(a, std::min(left, stretch)));
+      const size_t same = AsciiFoldedPrefix(a, b, reach);
+      a += same, b += same, left -= same;
+      stretch = std::min<size_t>(stretch * 2, 4096);
       continue;
     }
     int la, lb;
