@@ -712,10 +712,17 @@ int ConvertFileCharset(const char *inPath, const char *outPath, int append, int 
     size_t got = CharsetFreadText(chunk, kChunk, in, fromNumber);
     if (got == 0) break;
     chunk[got] = '\0';
-    char *converted = ConvertToNew(chunk, fromNumber, to);
-    size_t len = converted ? strlen(converted) : 0;
-    ok = converted && fwrite(converted, 1, len, out) == len;
-    zq_free(converted);
+    // A single-byte chunk is taken as read, NULs included: each is written through and the text
+    // behind it converted as well, rather than lost with the rest of the chunk.
+    for (size_t at = 0; ok && at < got;) {
+      char *converted = ConvertToNew(chunk + at, fromNumber, to);
+      size_t len = converted ? strlen(converted) : 0;
+      ok = converted && fwrite(converted, 1, len, out) == len;
+      zq_free(converted);
+      at += strlen(chunk + at);
+      if (ok && at < got) ok = fputc('\0', out) != EOF;
+      ++at;
+    }
   }
   ok = !ferror(in) && ok;
   ok = fclose(out) == 0 && ok;

@@ -197,6 +197,14 @@ TEST(ConvertFileCharset, ChunkBoundaryInsideACharacter) {
   EXPECT_EQ(out.Read(), utf8 + utf8);
 }
 
+TEST(ConvertFileCharset, NulBytesOfSingleByteTextAreKept) {
+  // python3: b'a\0b\xe9'.decode('cp1252').encode('utf-8') == b'a\x00b\xc3\xa9'
+  SetCurrentCharset(kUtf8);
+  TempFile in(std::string("a\0b\xE9\0", 5)), out;
+  ASSERT_EQ(ConvertFileCharset(in.path(), out.path(), 0, 0), 1);
+  EXPECT_EQ(out.Read(), std::string("a\0b\xC3\xA9\0", 6));
+}
+
 TEST(ConvertFileCharset, Refusals) {
   SetCurrentCharset(kUtf8);
   TempFile in("abc"), out;
