@@ -145,7 +145,7 @@ int MapFirstChar(char *text, bool upper) {
 
 // The byte path of the character searches. In UTF-8 a byte that stands alone may still be the
 // base of a character with combining marks, which is not the character looked for.
-const char *FastStrChr(const CharsetDescriptor &d, const char *text, int c) {
+const char *ByteStrChr(const CharsetDescriptor &d, const char *text, int c) {
   const char *m = strchr(text, c);
   if ((c & 0xff) == 0 || !m || !(d.family & ZQ_CSF_UTF8_RULES)) return m;
   for (;;) {
@@ -167,7 +167,7 @@ const char *WalkStrChr(const CharsetDescriptor &d, const char *p, int c) {
 }
 
 const char *StrChrIn(const CharsetDescriptor &d, const char *text, int c) {
-  return StandsAlone(d, c) ? FastStrChr(d, text, c) : WalkStrChr(d, text, c);
+  return StandsAlone(d, c) ? ByteStrChr(d, text, c) : WalkStrChr(d, text, c);
 }
 
 const char *StrStrIn(const CharsetDescriptor &d, const char *haystack, const char *needle) {
@@ -455,6 +455,11 @@ int CharsetCharToUpper(char *text) {
 }
 int CharsetCharToLower(char *text) {
   return MapFirstChar(text, false);
+}
+
+char *FastStrChr(const CharsetDescriptor *descriptor, const char *text, int c) {
+  if (!descriptor || !text) return nullptr;
+  return const_cast<char *>(ByteStrChr(*descriptor, text, c));
 }
 
 char *CharsetStrChr(const char *text, int c) {

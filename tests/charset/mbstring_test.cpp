@@ -76,6 +76,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "b\xE9",
                 0xE9, 1, 3}));
 
+TEST(CharsetSearch, BytePathTakesOnlyCharactersOfTheirOwn) {
+  const CharsetDescriptor *utf8 = CharsetDescriptorOf(kUtf8);
+  const std::string text =
+      "e\xCC\x81"
+      "e.";
+  EXPECT_EQ(Offset(text.c_str(), FastStrChr(utf8, text.c_str(), 'e')), 3);
+  EXPECT_EQ(Offset(text.c_str(), FastStrChr(utf8, "e\xCC\x81", 'e')), -1);
+  EXPECT_EQ(Offset(text.c_str(), FastStrChr(utf8, text.c_str(), 0)), 5);
+  // Outside UTF-8 the byte path is strchr itself: the trail byte of 表 is found.
+  EXPECT_EQ(Offset(kHyo.c_str(), FastStrChr(CharsetDescriptorOf(kSjis), kHyo.c_str(), '\\')), 1);
+  EXPECT_EQ(FastStrChr(nullptr, "a", 'a'), nullptr);
+  EXPECT_EQ(FastStrChr(utf8, nullptr, 'a'), nullptr);
+}
+
 struct StrCase {
   int charset;
   std::string haystack, needle;
