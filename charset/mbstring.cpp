@@ -343,15 +343,18 @@ extern "C" {
 int Utf8CaseFoldCompare(const char *a, const char *b, size_t n) {
   if (!a || !b) return 0;
   size_t left = std::min<size_t>(n, kUnlimited);
-  // The stretch measured for NULs before a block comparison grows with every ASCII run, so a
-  // difference near the start costs little and a long equal text few calls.
-  size_t stretch = 16;
+  // Short texts stay on the byte loop; past its first bytes an ASCII run goes to the block
+  // comparison, whose stretch measured for NULs grows with every run, so that a difference near
+  // the start costs little and a long equal text few calls.
+  size_t run = 0, stretch = 64;
   while (left > 0) {
     // ASCII folds to ASCII lower case; a run of it needs no decoding.
     auto ua = static_cast<unsigned char>(*a), ub = static_cast<unsigned char>(*b);
     if (ua - 1u < 0x7Fu && ub - 1u < 0x7Fu) {
       if (kAsciiFold[ua] != kAsciiFold[ub]) return kAsciiFold[ua] > kAsciiFold[ub] ? 1 : -1;
       ++a, ++b, --left;
+      if (++run < 16) continue;
+      run = 0;
       const size_t reach = strnlen(b, strnlen(a, std::min(left, stretch)));
       const size_t same = AsciiFoldedPrefix(a, b, reach);
       a += same, b += same, left -= same;
