@@ -6,6 +6,10 @@
 #include <unicode/ucol.h>
 #include <unicode/uiter.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -30,6 +34,61 @@ constexpr auto kAsciiFold = [] {
     t[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   return t;
 }();
+
+// The first of n bytes at which a and b stop being equal ASCII once A-Z are folded to a-z: a
+// non-ASCII byte on either side or a difference; n when there is none. The caller knows n bytes of
+// each to hold no NUL.
+size_t AsciiFoldedPrefixBytes(const char *a, const char *b, size_t n) {
+  size_t i = 0;
+  for (; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if ((x | y) >= 0x80 || kAsciiFold[x] != kAsciiFold[y]) break;
+  }
+  return i;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Blocks of sizeof(V) bytes, the last one ending at n (it may overlap bytes already found
+// equal). 'A' + 0x3F is the smallest signed byte, so A-Z become the 26 values below -102; a stop
+// byte has its high bit set. A macro, as a lambda or template would not inherit the AVX2 target.
+#define ZQ_ASCII_FOLD_BLOCKS(V, LOAD, SET1, ADD, CMPGT, AND, OR, ANDNOT, CMPEQ, MOVEMASK)      \
+  const V bias = SET1(0x3F), limit = SET1(-128 + 26), caseBit = SET1(0x20), high = SET1(-128); \
+  constexpr size_t w = sizeof(V);                                                              \
+  for (size_t i = 0; n >= w; i += w) {                                                         \
+    const size_t at = std::min(i, n - w);                                                      \
+    const V x = LOAD(reinterpret_cast<const V *>(a + at));                                     \
+    const V y = LOAD(reinterpret_cast<const V *>(b + at));                                     \
+    const V fx = OR(x, AND(CMPGT(limit, ADD(x, bias)), caseBit));                              \
+    const V fy = OR(y, AND(CMPGT(limit, ADD(y, bias)), caseBit));                              \
+    const auto m = static_cast<uint32_t>(MOVEMASK(OR(OR(x, y), ANDNOT(CMPEQ(fx, fy), high)))); \
+    if (m) return at + static_cast<size_t>(__builtin_ctz(m));                                  \
+    if (at == n - w) return n;                                                                 \
+  }                                                                                            \
+  return AsciiFoldedPrefixBytes(a, b, n)
+
+__attribute__((target("avx2"))) size_t AsciiFoldedPrefixAvx2(const char *a, const char *b,
+                                                             size_t n) {
+  ZQ_ASCII_FOLD_BLOCKS(__m256i, _mm256_loadu_si256, _mm256_set1_epi8, _mm256_add_epi8,
+                       _mm256_cmpgt_epi8, _mm256_and_si256, _mm256_or_si256, _mm256_andnot_si256,
+                       _mm256_cmpeq_epi8, _mm256_movemask_epi8);
+}
+
+size_t AsciiFoldedPrefixSse2(const char *a, const char *b, size_t n) {
+  ZQ_ASCII_FOLD_BLOCKS(__m128i, _mm_loadu_si128, _mm_set1_epi8, _mm_add_epi8, _mm_cmpgt_epi8,
+                       _mm_and_si128, _mm_or_si128, _mm_andnot_si128, _mm_cmpeq_epi8,
+                       _mm_movemask_epi8);
+}
+#undef ZQ_ASCII_FOLD_BLOCKS
+
+size_t AsciiFoldedPrefix(const char *a, const char *b, size_t n) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? AsciiFoldedPrefixAvx2(a, b, n) : AsciiFoldedPrefixSse2(a, b, n);
+}
+#else
+size_t AsciiFoldedPrefix(const char *a, const char *b, size_t n) {
+  return AsciiFoldedPrefixBytes(a, b, n);
+}
+#endif
 
 int Lower(char c) {
   return tolower(static_cast<unsigned char>(c));
@@ -86,7 +145,7 @@ int MapFirstChar(char *text, bool upper) {
 
 // The byte path of the character searches. In UTF-8 a byte that stands alone may still be the
 // base of a character with combining marks, which is not the character looked for.
-const char *FastStrChr(const CharsetDescriptor &d, const char *text, int c) {
+const char *ByteStrChr(const CharsetDescriptor &d, const char *text, int c) {
   const char *m = strchr(text, c);
   if ((c & 0xff) == 0 || !m || !(d.family & ZQ_CSF_UTF8_RULES)) return m;
   for (;;) {
@@ -108,7 +167,7 @@ const char *WalkStrChr(const CharsetDescriptor &d, const char *p, int c) {
 }
 
 const char *StrChrIn(const CharsetDescriptor &d, const char *text, int c) {
-  return StandsAlone(d, c) ? FastStrChr(d, text, c) : WalkStrChr(d, text, c);
+  return StandsAlone(d, c) ? ByteStrChr(d, text, c) : WalkStrChr(d, text, c);
 }
 
 const char *StrStrIn(const CharsetDescriptor &d, const char *haystack, const char *needle) {
@@ -284,12 +343,22 @@ extern "C" {
 int Utf8CaseFoldCompare(const char *a, const char *b, size_t n) {
   if (!a || !b) return 0;
   size_t left = std::min<size_t>(n, kUnlimited);
+  // Short texts stay on the byte loop; past its first bytes an ASCII run goes to the block
+  // comparison, whose stretch measured for NULs grows with every run, so that a difference near
+  // the start costs little and a long equal text few calls.
+  size_t run = 0, stretch = 64;
   while (left > 0) {
     // ASCII folds to ASCII lower case; a run of it needs no decoding.
     auto ua = static_cast<unsigned char>(*a), ub = static_cast<unsigned char>(*b);
     if (ua - 1u < 0x7Fu && ub - 1u < 0x7Fu) {
       if (kAsciiFold[ua] != kAsciiFold[ub]) return kAsciiFold[ua] > kAsciiFold[ub] ? 1 : -1;
       ++a, ++b, --left;
+      if (++run < 16) continue;
+      run = 0;
+      const size_t reach = strnlen(b, strnlen(a, std::min(left, stretch)));
+      const size_t same = AsciiFoldedPrefix(a, b, reach);
+      a += same, b += same, left -= same;
+      stretch = std::min<size_t>(stretch * 2, 4096);
       continue;
     }
     int la, lb;
@@ -389,6 +458,11 @@ int CharsetCharToUpper(char *text) {
 }
 int CharsetCharToLower(char *text) {
   return MapFirstChar(text, false);
+}
+
+char *FastStrChr(const CharsetDescriptor *descriptor, const char *text, int c) {
+  if (!descriptor || !text) return nullptr;
+  return const_cast<char *>(ByteStrChr(*descriptor, text, c));
 }
 
 char *CharsetStrChr(const char *text, int c) {
@@ -646,10 +720,17 @@ int ConvertFileCharset(const char *inPath, const char *outPath, int append, int 
     size_t got = CharsetFreadText(chunk, kChunk, in, fromNumber);
     if (got == 0) break;
     chunk[got] = '\0';
-    char *converted = ConvertToNew(chunk, fromNumber, to);
-    size_t len = converted ? strlen(converted) : 0;
-    ok = converted && fwrite(converted, 1, len, out) == len;
-    zq_free(converted);
+    // A single-byte chunk is taken as read, NULs included: each is written through and the text
+    // behind it converted as well, rather than lost with the rest of the chunk.
+    for (size_t at = 0; ok && at < got;) {
+      char *converted = ConvertToNew(chunk + at, fromNumber, to);
+      size_t len = converted ? strlen(converted) : 0;
+      ok = converted && fwrite(converted, 1, len, out) == len;
+      zq_free(converted);
+      at += strlen(chunk + at);
+      if (ok && at < got) ok = fputc('\0', out) != EOF;
+      ++at;
+    }
   }
   ok = !ferror(in) && ok;
   ok = fclose(out) == 0 && ok;

@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdio.h>
 
+#include "charset/charset_names.h"
 #include "common/zqexport.h"
 
 ZQ_BEGIN_DECLS
@@ -27,6 +28,9 @@ ZQ_EXPORT int CharsetCharToUpper(char *text);
 ZQ_EXPORT int CharsetCharToLower(char *text);
 
 /* Searches: a match always starts at a character boundary. */
+/* The byte path of the searches: strchr, and in UTF-8 only a match that is a character of its own
+ * (not the base of combining marks). */
+ZQ_EXPORT char *FastStrChr(const CharsetDescriptor *descriptor, const char *text, int c);
 ZQ_EXPORT char *CharsetStrChr(const char *text, int c);
 ZQ_EXPORT char *CharsetFindByte(const char *text, int c);
 ZQ_EXPORT char *CharsetStrRChr(const char *text, int c);

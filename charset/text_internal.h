@@ -62,7 +62,9 @@ inline UChar32 DecodeUtf8(const char *p, size_t avail, int *len) {
 }
 
 // ConvertCharset into a new buffer (zq_free) as large as the converted text needs; null without
-// memory. ConvertCharset can only count on 3n + 1 bytes, which JIS from the built-in writers and
+// memory and when the conversion cannot be made (UTF-16, no descriptor, a converter ICU cannot
+// open), where ConvertCharset would leave the empty text for the caller to pass on as if all was
+// well. ConvertCharset can only count on 3n + 1 bytes, which JIS from the built-in writers and
 // ISO-2022 from ICU can exceed.
 char *ConvertToNew(const char *text, int from, int to);
 

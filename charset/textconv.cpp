@@ -28,25 +28,26 @@ char *NewText(size_t capacity) {
 }
 
 // An ICU conversion into a stateful (ISO-2022) charset, in a buffer doubled until the whole text
-// with its escape sequences fits. What cannot be converted gives the empty text, as in
-// ConvertCharset.
+// with its escape sequences fits; null when it cannot be made.
 char *IcuToStatefulNew(const char *text, int from, int to) {
   const size_t n = strlen(text);
   Converter source = OpenConverter(CharsetDescriptorOf(from)->converterName);
   Converter target = OpenConverter(CharsetDescriptorOf(to)->converterName);
+  if (!source || !target) return nullptr;
   for (size_t capacity = 3 * n + 16;; capacity *= 2) {
     char *dst = NewText(capacity);
-    if (!dst || !source || !target) return dst;
+    if (!dst) return nullptr;
     char *t = dst;
     const char *s = text;
     UErrorCode err = U_ZERO_ERROR;
     ucnv_convertEx(target.get(), source.get(), &t, dst + capacity - 1, &s, text + n, nullptr,
                    nullptr, nullptr, nullptr, true, true, &err);
-    if (err != U_BUFFER_OVERFLOW_ERROR) {
-      *(U_SUCCESS(err) ? t : dst) = '\0';
+    if (U_SUCCESS(err)) {
+      *t = '\0';
       return dst;
     }
     zq_free(dst);
+    if (err != U_BUFFER_OVERFLOW_ERROR) return nullptr;
   }
 }
 
@@ -69,7 +70,10 @@ char *ConvertToNew(const char *text, int from, int to) {
     }
   }
   char *dst = NewText(3 * n + 1);
-  if (dst) ConvertCharset(text, from, dst, to);
+  if (dst && !ConvertCharsetChecked(text, from, dst, to)) {
+    zq_free(dst);
+    return nullptr;
+  }
   return dst;
 }
 

@@ -91,6 +91,13 @@ void RefCaseCmpUtf8(benchmark::State &s) {
   Run(s, 65, kAsciiUpper.size(),
       [] { return strcasecmp(kAsciiUpper.c_str(), kAsciiLower.c_str()); });
 }
+// Short names as headers and attributes have them.
+void LibCaseCmpShortUtf8(benchmark::State &s) {
+  Run(s, 65, 12, [] { return CharsetStrCaseCmp("Content-Type", "content-type"); });
+}
+void RefCaseCmpShortUtf8(benchmark::State &s) {
+  Run(s, 65, 12, [] { return strcasecmp("Content-Type", "content-type"); });
+}
 void LibCaseCmpSingle(benchmark::State &s) {
   Run(s, 0, kAsciiUpper.size(),
       [] { return CharsetStrCaseCmp(kAsciiUpper.c_str(), kAsciiLower.c_str()); });
@@ -112,6 +119,8 @@ BENCHMARK(LibStrStrSjis);
 BENCHMARK(RefStrStrSjis);
 BENCHMARK(LibCaseCmpUtf8);
 BENCHMARK(RefCaseCmpUtf8);
+BENCHMARK(LibCaseCmpShortUtf8);
+BENCHMARK(RefCaseCmpShortUtf8);
 BENCHMARK(LibCaseCmpSingle);
 BENCHMARK(RefCaseCmpSingle);
 

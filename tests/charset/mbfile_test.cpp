@@ -114,6 +114,27 @@ TEST(CharsetFputs, IcuIso2022OutputLongerThanThreeTimesTheInput) {
   EXPECT_EQ(file.Read(), "\x1B$B&A\x1B(B");
 }
 
+TEST(CharsetFputs, ConversionThatCannotBeMadeIsAFailure) {
+  // UTF-16 is no byte string and 70 has no descriptor: nothing can be written.
+  SetCurrentCharset(kUtf8);
+  TempFile file;
+  {
+    File f(fopen(file.path(), "wb"));
+    EXPECT_EQ(CharsetFputs("abc", f.get(), 64), EOF);
+    EXPECT_EQ(CharsetFputs("abc", f.get(), 70), EOF);
+  }
+  EXPECT_EQ(file.Read(), "");
+}
+
+TEST(CharsetFgets, ConversionThatCannotBeMadeIsAFailure) {
+  SetCurrentCharset(kUtf8);
+  TempFile file("abc\nabc\n");
+  File f(fopen(file.path(), "rb"));
+  char line[16] = "keep";
+  EXPECT_EQ(CharsetFgets(line, sizeof line, f.get(), 64), nullptr);
+  EXPECT_EQ(CharsetFgets(line, sizeof line, f.get(), 70), nullptr);
+}
+
 TEST(CharsetFputs, ReportsMissingMemory) {
   SetCurrentCharset(kUtf8);
   std::string text(2000, 'a');
@@ -174,6 +195,14 @@ TEST(ConvertFileCharset, ChunkBoundaryInsideACharacter) {
   EXPECT_EQ(out.Read(), utf8);
   ASSERT_EQ(ConvertFileCharset(in.path(), out.path(), 1, kSjis), 1);
   EXPECT_EQ(out.Read(), utf8 + utf8);
+}
+
+TEST(ConvertFileCharset, NulBytesOfSingleByteTextAreKept) {
+  // python3: b'a\0b\xe9'.decode('cp1252').encode('utf-8') == b'a\x00b\xc3\xa9'
+  SetCurrentCharset(kUtf8);
+  TempFile in(std::string("a\0b\xE9\0", 5)), out;
+  ASSERT_EQ(ConvertFileCharset(in.path(), out.path(), 0, 0), 1);
+  EXPECT_EQ(out.Read(), std::string("a\0b\xC3\xA9\0", 6));
 }
 
 TEST(ConvertFileCharset, Refusals) {

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "a\xE9"
                 "b\xE9",
                 0xE9, 1, 3}));
+
+TEST(CharsetSearch, BytePathTakesOnlyCharactersOfTheirOwn) {
+  const CharsetDescriptor *utf8 = CharsetDescriptorOf(kUtf8);
+  const std::string text =
+      "e\xCC\x81"
+      "e.";
+  EXPECT_EQ(Offset(text.c_str(), FastStrChr(utf8, text.c_str(), 'e')), 3);
+  EXPECT_EQ(Offset(text.c_str(), FastStrChr(utf8, "e\xCC\x81", 'e')), -1);
+  EXPECT_EQ(Offset(text.c_str(), FastStrChr(utf8, text.c_str(), 0)), 5);
+  // Outside UTF-8 the byte path is strchr itself: the trail byte of 表 is found.
+  EXPECT_EQ(Offset(kHyo.c_str(), FastStrChr(CharsetDescriptorOf(kSjis), kHyo.c_str(), '\\')), 1);
+  EXPECT_EQ(FastStrChr(nullptr, "a", 'a'), nullptr);
+  EXPECT_EQ(FastStrChr(utf8, nullptr, 'a'), nullptr);
+}
 
 struct StrCase {
   int charset;
@@ -258,6 +278,76 @@ TEST(CaseCompare, BoundedByByteCount) {
   EXPECT_EQ(CharsetStrNCaseCmp(("A" + kHyo + "z").c_str(), ("a" + kHyo + "y").c_str(), 3), 0);
   EXPECT_EQ(CharsetStrNCaseCmp(("A" + kHyo + "z").c_str(), ("a" + kHyo + "y").c_str(), 4), 1);
   EXPECT_EQ(CharsetStrCaseCmp(nullptr, "a"), 0);
+}
+
+// The comparison as the algorithm states it, one code point at a time through ICU.
+int FoldCompareByCodePoints(const char *a, const char *b, size_t n) {
+  auto decode = [](const char *p, size_t avail, int *len) -> UChar32 {
+    const auto *s = reinterpret_cast<const uint8_t *>(p);
+    *len = 0;
+    if (avail == 0 || s[0] == 0) return 0;
+    if (s[0] < 0x80) {
+      *len = 1;
+      return s[0];
+    }
+    if (s[0] < 0xC0 || s[0] > 0xFD) return -1;
+    int32_t i = 1;
+    UChar32 c = utf8_nextCharSafeBody(
+        s, &i, static_cast<int32_t>(std::min<size_t>(avail, 0x7fffffff)), s[0], -1);
+    if (c >= 0) *len = i;
+    return c;
+  };
+  while (n > 0) {
+    int la, lb;
+    UChar32 ca = decode(a, n, &la), cb = decode(b, n, &lb);
+    if (ca <= 0) la = 0;
+    if (cb <= 0) lb = 0;
+    if (la != lb) return la > lb ? 1 : -1;
+    if (la == 0) return 0;
+    ca = u_foldCase(ca, U_FOLD_CASE_DEFAULT);
+    cb = u_foldCase(cb, U_FOLD_CASE_DEFAULT);
+    if (ca != cb) return ca > cb ? 1 : -1;
+    a += la, b += lb, n -= la;
+  }
+  return 0;
+}
+
+// A text at the very end of its own allocation, so that a read past its NUL is caught.
+std::unique_ptr<char[]> ExactCopy(const std::string &s) {
+  std::unique_ptr<char[]> p(new char[s.size() + 1]);
+  memcpy(p.get(), s.c_str(), s.size() + 1);
+  return p;
+}
+
+TEST(CaseCompare, LongAsciiRunsCompareAsCodePoints) {
+  SetCurrentCharset(kUtf8);
+  const std::string pieces[] = {"a", "A",    "z",        "Z",        "@",
+                                "[", "`",    "{",        "0",        " ",
+                                "~", "\x7F", "\xC3\xA9", "\xC3\x89", "\xE2\x84\xAA",
+                                "k", "K",    "\xFF",     "\xC3"};
+  std::mt19937 rng(20261231);
+  for (int round = 0; round < 3000; ++round) {
+    const size_t length = rng() % 3 == 0 ? rng() % 9000 : rng() % 200;
+    std::string a;
+    while (a.size() < length) a += rng() % 8 ? pieces[rng() % 12] : pieces[rng() % 19];
+    // b: a with the case of some ASCII letters changed, and sometimes one change or a cut.
+    std::string b = a;
+    for (char &c : b) {
+      if (rng() % 2 && isalpha(static_cast<unsigned char>(c))) c ^= 0x20;
+    }
+    if (!b.empty() && rng() % 2) b[rng() % b.size()] = pieces[rng() % 19][0];
+    if (!b.empty() && rng() % 4 == 0) b.resize(rng() % b.size());
+    auto ca = ExactCopy(a), cb = ExactCopy(b);
+    for (size_t n : {size_t{0x7fffffff}, a.size(), size_t(rng() % (a.size() + 2))}) {
+      const int expected = FoldCompareByCodePoints(ca.get(), cb.get(), n);
+      ASSERT_EQ(Utf8CaseFoldCompare(ca.get(), cb.get(), n), expected)
+          << a << " | " << b << " " << n;
+      ASSERT_EQ(Utf8CaseFoldCompare(cb.get(), ca.get(), n), -expected) << a << " | " << b;
+      ASSERT_EQ(CharsetStrNCaseCmp(ca.get(), cb.get(), n), expected);
+    }
+    ASSERT_EQ(CharsetStrCaseCmp(ca.get(), cb.get()),
+              FoldCompareByCodePoints(ca.get(), cb.get(), 0x7fffffff));
+  }
 }
 
 TEST(CaseCompare, FirstCharacterOnly) {

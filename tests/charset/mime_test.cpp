@@ -172,6 +172,15 @@ TEST(MimeHeader, QuotedPrintableWordsPerSoftBreak) {
   EXPECT_STREQ(dst, "");
 }
 
+TEST(MimeHeader, SourceThatCannotBeConvertedIsAFailure) {
+  SetCurrentCharset(kUtf8);
+  char dst[128] = "junk";
+  for (int mail : {3, 14}) {
+    EXPECT_EQ(EncodeMimeHeader(dst, sizeof dst, "abc", mail, 70), nullptr) << mail;
+    EXPECT_STREQ(dst, "");
+  }
+}
+
 TEST(MimeHeader, WithoutMemory) {
   SetCurrentCharset(kUtf8);
   char dst[128];
@@ -252,6 +261,14 @@ TEST_F(MailFile, PlainLinesAndEncodingFour) {
   EXPECT_STREQ(dst, "\xE6\x97\xA5=41\n");
   EXPECT_EQ(DecodeQuotedPrintableFile(dst, sizeof dst, f, kSjis, 8, kUtf8), nullptr);
   EXPECT_EQ(DecodeQuotedPrintableFile(nullptr, 8, f, kSjis, 8, kUtf8), nullptr);
+}
+
+TEST_F(MailFile, LineThatCannotBeConvertedIsAFailure) {
+  SetCurrentCharset(kUtf8);
+  FILE *f = Open("abc\na=3Db\n");
+  char dst[16];
+  EXPECT_EQ(DecodeQuotedPrintableFile(dst, sizeof dst, f, 64, 8, kUtf8), nullptr);
+  EXPECT_EQ(DecodeQuotedPrintableFile(dst, sizeof dst, f, kUtf8, 3, 70), nullptr);
 }
 
 TEST_F(MailFile, LongRunsOfContinuationLinesStayBounded) {
