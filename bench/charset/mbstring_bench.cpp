@@ -1,7 +1,9 @@
 // The character searches and the case-insensitive comparison against the C library (or a
 // hand-written walk) on the same data; prints the ratio (library time / reference time).
 #include <benchmark/benchmark.h>
+
 #include <strings.h>
+#include "bench/support/ratio.h"
 
 #include <cstdio>
 #include <cstring>
@@ -125,33 +127,17 @@ BENCHMARK(LibCaseCmpSingle);
 BENCHMARK(RefCaseCmpSingle);
 
 // Pairs each LibX with its RefX.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    for (const auto &[name, time] : times_) {
-      if (name.rfind("Lib", 0) != 0) continue;
-      const auto ref = times_.find("Ref" + name.substr(3));
-      if (ref != times_.end() && ref->second > 0) {
-        std::printf("ratio %-20s %.2f\n", name.substr(3).c_str(), time / ref->second);
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return zq::bench::RunWithRatios(argc, argv, [](const zq::bench::RatioReporter &r) {
+    // Every "Lib<name>" against its "Ref<name>".
+    zq::bench::RatioPairs pairs;
+    for (const auto &[name, time] : r.Times()) {
+      if (name.rfind("Lib", 0) == 0)
+        pairs.emplace_back(name, "Ref" + name.substr(3), name.substr(3));
+    }
+    return pairs;
+  });
 }
