@@ -196,11 +196,10 @@ int DupCurrencyValue(ZQCurrencyValue *destination, const ZQCurrencyValue *source
   if (source == nullptr) return 0;
   std::memcpy(destination->code, source->code, sizeof(ZQCode4));
   destination->timestamp = source->timestamp;
-  if (source->amount != nullptr) {
-    destination->amount = zq_strdup(source->amount);
-    if (destination->amount == nullptr) return kNoMemory;
-  }
-  if (DupCurrencyDetailList(&destination->details, &source->details) != 0) {
+  // A failed copy is zeroed whole: a code and timestamp left behind would read as a currency
+  // without its amount.
+  if ((source->amount != nullptr && (destination->amount = zq_strdup(source->amount)) == nullptr) ||
+      DupCurrencyDetailList(&destination->details, &source->details) != 0) {
     FreeCurrencyValue(destination, 0);
     zq::model::Zero(destination);
     return kNoMemory;

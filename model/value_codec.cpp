@@ -47,7 +47,7 @@ bool_t xdr_ZQAttachLocation(XDR *xdrs, ZQAttachLocation *location) {
 }
 
 bool_t xdr_ZQAttachLocationGuardedV1(XDR *xdrs, ZQAttachLocationGuardedV1 *location) {
-  return BufferOnlyLocation(xdrs, location, xdr_ZQAttachBufferGuarded);
+  return BufferOnlyLocation(xdrs, location, xdr_ZQGuardedBytes);
 }
 
 bool_t xdr_ZQValue(XDR *xdrs, ZQValue *value) {

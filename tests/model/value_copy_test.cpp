@@ -154,6 +154,35 @@ TEST(DupCurrencyValue, FailureLeavesAnEmptyRecordAndNoSourcePointer) {
   FreeValue(&source, 0);
 }
 
+// Every failure point of a currency copy leaves the record all zero, also when the amount is the
+// copy that fails: no code or timestamp stays behind without the amount they belong to.
+TEST(DupCurrencyValue, EveryFailureLeavesTheRecordZeroed) {
+  ZQValue source = CurrencyValue("99.99", 1);
+  const ZQCurrencyValue zero{};
+  ForEachAllocationFailure([&] {
+    ZQCurrencyValue copy;
+    std::memset(&copy, 0xa5, sizeof copy);
+    int result = DupCurrencyValue(&copy, source.u.currency);
+    if (InjectedFailure()) {
+      EXPECT_EQ(result, 300);
+      EXPECT_EQ(std::memcmp(&copy, &zero, sizeof copy), 0);
+    } else {
+      EXPECT_EQ(result, 0);
+    }
+    FreeCurrencyValue(&copy, 0);
+  });
+  // The record a failed value copy keeps is the zeroed one.
+  {
+    ZQValue copy;
+    zq::test::FailNthAllocation fail(2);  // the record, then its amount
+    ASSERT_EQ(DupValue(&copy, &source), 300);
+    ASSERT_NE(copy.u.currency, nullptr);
+    EXPECT_EQ(std::memcmp(copy.u.currency, &zero, sizeof zero), 0);
+    FreeValue(&copy, 0);
+  }
+  FreeValue(&source, 0);
+}
+
 TEST(FreeValue, ReleaseRoutinesResetTheirRecords) {
   ZQValue v = AttachmentValue(BufferAttachment("n", "abc"));
   ZQAttachment *a = v.u.attachment;

@@ -1,6 +1,7 @@
 // Wire form of values, kind by kind, with the byte vectors worked out from the wire tables.
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,25 @@ TEST(ValueWire, LocationsWithoutAUnionCarryOnlyBuffers) {
     ZQValue decoded;
     EXPECT_FALSE(Decode(xdr_ZQValue, Hex(hex), &decoded));
     Release(xdr_ZQValue, &decoded);
+  }
+}
+
+// The guarded bytes have a codec of their own: length, bytes, zero bytes to a multiple of 4.
+TEST(ValueWire, GuardedBytesAreCountedOpaque) {
+  struct Case {
+    std::string bytes;
+    const char *hex;
+  } cases[] = {{"", "00000000"}, {"xyz", "00000003 78797a00"}, {"abcd", "00000004 61626364"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.hex);
+    ZQGuardedBytes bytes{static_cast<unsigned>(c.bytes.size()),
+                         c.bytes.empty() ? nullptr : const_cast<char *>(c.bytes.data())};
+    EXPECT_EQ(Encode(xdr_ZQGuardedBytes, &bytes), Hex(c.hex));
+    ZQGuardedBytes decoded;
+    ASSERT_TRUE(Decode(xdr_ZQGuardedBytes, Hex(c.hex), &decoded));
+    EXPECT_EQ(std::string(decoded.data, decoded.size), c.bytes);
+    Release(xdr_ZQGuardedBytes, &decoded);
+    EXPECT_EQ(decoded.data, nullptr);
   }
 }
 
