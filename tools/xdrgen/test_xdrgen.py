@@ -185,6 +185,15 @@ union V = U3: 3 !; 9 z text
         with self.assertRaises(xdrgen.DescriptionError):
             model('list L of u32\ndup DupL L lossy')
 
+    def test_character_vectors(self):
+        m = model('struct A\n  t char[4]@vector\n  s char[4]\nend\nstruct B = A: t char[4]')
+        t = m.types['A'].fields[0].ft
+        self.assertEqual((t.kind, t.n, t.elem.name), ('vec', 4, 'char'))
+        self.assertEqual(str(t), 'char[4]@vector')
+        self.assertIs(m.types['B'].primary, m.types['A'])  # one memory, two codings
+        with self.assertRaises(xdrgen.DescriptionError):
+            model('struct A\n  t char[0]@vector\nend')
+
     def test_recursion_is_found(self):
         m = model("""
 union Q on op

@@ -68,7 +68,7 @@ class FT:
         if self.kind == 'ptr':
             return f'{self.elem}*'
         if self.kind == 'vec':
-            return f'{self.elem}[{self.n}]'
+            return f'{self.elem}[{self.n}]' + ('@vector' if self.elem == FT('scalar', 'char') else '')
         if self.kind == 'carray':
             return f'{self.elem}[]'
         if self.kind == 'slot':
@@ -84,6 +84,11 @@ def parse_ft(s, loc):
     s = s.strip()
     if not s:
         fail(loc, 'missing type')
+    m = re.match(r'^char\[(\d+)\]@vector$', s)
+    if m:  # the same array sent character by character, each as a 4-byte unit (xdr_char)
+        if int(m.group(1)) < 1:
+            fail(loc, 'a vector needs at least one element')
+        return FT('vec', elem=FT('scalar', name='char'), n=int(m.group(1)))
     m = re.match(r'^(char|opaque)\[(\d+)\](?:@(inline))?$', s)
     if m:  # a character slot (terminated on decode) or raw bytes held in the record
         n = int(m.group(2))
@@ -1052,9 +1057,11 @@ class Model:
     # --- layouts and codings
 
     def ft_same_layout(self, a, b, assume):
-        slot = {a.kind, b.kind} & {'slot'}
-        if slot:
-            size = [x.n if x.kind == 'slot' else
+        chars = FT('scalar', 'char')
+        slot = {a.kind, b.kind} & {'slot'} or (a.kind == 'vec' and a.elem == chars) != \
+            (b.kind == 'vec' and b.elem == chars)
+        if slot:  # character arrays: a slot, a slot type or a character vector of one size
+            size = [x.n if x.kind == 'slot' or x.kind == 'vec' and x.elem == chars else
                     self.types[x.name].size if x.kind == 'named' and
                     self.types[x.name].kind == 'fixed' else None for x in (a, b)]
             return size[0] is not None and size[0] == size[1]
