@@ -372,13 +372,51 @@ TEST(EnumItems, FlatReleaseAndExactCopy) {
   EXPECT_EQ(stale.count, 0u);
   EXPECT_EQ(stale.items, nullptr);
   EXPECT_EQ(DupEnumItemList(nullptr, &s), 0);
+}
 
-  // out of memory: 300 and an empty copy, never a count without items
-  zq::test::FailNthAllocation fail(1);
-  d = {7, nullptr};
-  EXPECT_EQ(DupEnumItemList(&d, &s), 300);
-  EXPECT_EQ(d.count, 0u);
-  EXPECT_EQ(d.items, nullptr);
+// Every copy of this file's lists, failing at each of its allocations in turn: 300 and an empty
+// copy ({0, null}, the inner lists released), and the copy made whole when nothing fails.
+template <class L>
+void EveryFailureEmpties(const char *what, int (*dup)(L *, const L *),
+                         void (*release)(L *, unsigned char), const L &source, int failures) {
+  SCOPED_TRACE(what);
+  int points = zq::test::ForEachAllocationFailure([&] {
+    L copy = {};
+    int rc = dup(&copy, &source);
+    if (zq::test::InjectedFailure()) {
+      EXPECT_EQ(rc, 300);
+      EXPECT_EQ(copy.count, 0u);
+      EXPECT_EQ(copy.items, nullptr);
+    } else {
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(copy.count, source.count);
+    }
+    release(&copy, 0);
+  });
+  EXPECT_EQ(points, failures);
+}
+
+TEST(Copies, EveryAllocationFailureLeavesAnEmptyCopy) {
+  ZQName names[3] = {"a", "b", "c"};
+  ZQNameList nl = {3, names};
+  EveryFailureEmpties("DupNameList", DupNameList, FreeNameList, nl, 1);
+  EveryFailureEmpties("DupNameListExact", DupNameListExact, FreeNameList, nl, 1);
+  ZQNumericId ids[2] = {1, 2};
+  ZQNumericIdList il = {2, ids};
+  EveryFailureEmpties("DupNumericIdList", DupNumericIdList, FreeNumericIdList, il, 1);
+  ZQNumericIdList inner[3] = {il, {0, nullptr}, il};
+  ZQNumericIdListList ll = {3, inner};
+  EveryFailureEmpties("DupNumericIdListList", DupNumericIdListList, FreeNumericIdListList, ll, 3);
+  ZQEntryId parts[1] = {"E"};
+  ZQEntryIdList el = {1, parts};
+  EveryFailureEmpties("DupEntryIdList", DupEntryIdList, FreeEntryIdList, el, 1);
+  char a[] = "alpha", b[] = "beta";
+  char *texts[3] = {a, nullptr, b};
+  ZQTextList tl = {3, texts};
+  EveryFailureEmpties("DupTextList", DupTextList, FreeTextList, tl, 3);
+  ZQEnumItem items[2] = {{"x", 1}, {"y", 2}};
+  ZQEnumItemList enums = {2, items};
+  EveryFailureEmpties("DupEnumItemList", DupEnumItemList, FreeEnumItemList, enums, 1);
 }
 
 TEST(ProtocolHelpers, OwnDefinition) {
