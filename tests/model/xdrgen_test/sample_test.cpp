@@ -169,6 +169,23 @@ TEST(GeneratedShapes, CharacterVectorsAndSlotsOfOneMemory) {
   EXPECT_EQ(wire, (Bytes{'a', 'b', 0, 0, 0, 0, 0, 0, 'a', 'b', 0, 0, 0, 0, 0, 0}));
 }
 
+TEST(GeneratedShapes, GuardHooksCodeNothing) {
+  SampleGuarded g;
+  memset(&g, 0, sizeof g);
+  g.id = 5;
+  g.text = {3, const_cast<char *>("ab")};
+  Bytes wire;
+  ASSERT_TRUE(Encode(xdr_SampleGuarded, &g, &wire));
+  EXPECT_EQ(wire, (Bytes{0, 0, 0, 5, 0, 0, 0, 3, 'a', 'b', 0, 0, 0, 0, 0, 0}));
+  SampleGuardedLater later;
+  memset(&later, 0, sizeof later);
+  later.id = 5;
+  later.text = g.text;
+  Bytes again;
+  ASSERT_TRUE(Encode(xdr_SampleGuardedLater, &later, &again));
+  EXPECT_EQ(again, wire);
+}
+
 TEST(GeneratedShapes, SharedMembersDefaultArmAndReset) {
   SampleShared s = {2, {}};
   s.u.number = 0xFFFFFFFE;
