@@ -91,5 +91,7 @@ ZQ_END_DECLS
 
 /* Call-context records (they hold the value model's byte and property lists). */
 #include "model/callctx_xdr.h"
+/* Enumeration items of field limits. */
+#include "model/enumitem_xdr.h"
 
 #endif

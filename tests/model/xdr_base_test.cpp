@@ -2,12 +2,15 @@
 // (and against libtirpc's own primitives), and the flat release and copy routines.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "model/zqapi.h"
 #include "rpcrt/zqxdr.h"
+#include "support/alloc_fault.h"
 
 namespace {
 
@@ -282,6 +285,138 @@ TEST(Copies, CapacitiesAndNullSources) {
   EXPECT_EQ(tc.items[1], nullptr);
   FreeTextList(&tc, 0);
   EXPECT_EQ(tc.count, 0u);
+}
+
+TEST(EnumItems, FixedAndInPlaceNames) {
+  ZQEnumItem items[2] = {};
+  strcpy(items[0].name, "red");
+  items[0].number = 7;
+  strcpy(items[1].name, "");
+  items[1].number = 0x01020304;
+  ZQEnumItemList list = {2, items};
+  // the older generation sends each name as a whole 255-byte slot (256 with its padding)
+  Bytes name = Bytes{'r', 'e', 'd'};
+  name.resize(256, 0);
+  Bytes v1 = Cat({Word(2), name, Word(7), Bytes(256, 0), Word(0x01020304)});
+  ZQEnumItemListV1 *older = &list;
+  EXPECT_EQ(EncodeWith(xdr_ZQEnumItemListV1, older), v1);
+  // the newest in place: length, bytes, padding
+  Bytes v2 = Cat({Word(2), Word(3), Bytes{'r', 'e', 'd', 0}, Word(7), Word(0), Word(0x01020304)});
+  EXPECT_EQ(EncodeWith(xdr_ZQEnumItemList, &list), v2);
+
+  struct Case {
+    const char *what;
+    bool_t (*codec)(XDR *, ZQEnumItemList *);
+    Bytes wire;
+  } cases[] = {{"fixed", xdr_ZQEnumItemListV1, v1}, {"in place", xdr_ZQEnumItemList, v2}};
+  for (const Case &c : cases) {
+    ZQEnumItemList back = {};
+    ASSERT_TRUE(DecodeWith(c.codec, c.wire, &back)) << c.what;
+    ASSERT_EQ(back.count, 2u) << c.what;
+    EXPECT_STREQ(back.items[0].name, "red") << c.what;
+    EXPECT_EQ(back.items[0].number, 7u) << c.what;
+    EXPECT_EQ(back.items[1].number, 0x01020304u) << c.what;
+    FreeWith(c.codec, &back);
+    EXPECT_EQ(back.items, nullptr) << c.what;
+    EXPECT_EQ(back.count, 0u) << c.what;
+  }
+
+  // a slot from the wire is terminated; an in-place name of 255 characters is refused
+  ZQEnumItemList back = {};
+  Bytes full = Cat({Word(1), Bytes(256, 'z'), Word(1)});
+  ASSERT_TRUE(DecodeWith(xdr_ZQEnumItemListV1, full, &back));
+  EXPECT_EQ(strlen(back.items[0].name), 254u);
+  FreeEnumItemList(&back, 0);
+  EXPECT_FALSE(
+      DecodeWith(xdr_ZQEnumItemList, Cat({Word(1), Word(255), Bytes(256, 'z'), Word(1)}), &back));
+  FreeWith(xdr_ZQEnumItemList, &back);
+  memset(items[0].name, 'n', sizeof items[0].name);
+  bool ok = true;
+  EncodeWith(xdr_ZQEnumItemList, &list, &ok);
+  EXPECT_FALSE(ok);
+}
+
+TEST(EnumItems, FlatReleaseAndExactCopy) {
+  std::vector<ZQEnumItem> src(3);
+  for (uint32_t i = 0; i < src.size(); ++i) {
+    snprintf(src[i].name, sizeof src[i].name, "v%u", i);
+    src[i].number = 100 + i;
+  }
+  // bytes beyond the terminator travel with the item as they are
+  src[1].name[200] = 'x';
+  ZQEnumItemList s = {3, src.data()};
+  ZQEnumItemList d = {};
+  ASSERT_EQ(DupEnumItemList(&d, &s), 0);
+  ASSERT_EQ(d.count, 3u);
+  ASSERT_NE(d.items, src.data());
+  EXPECT_EQ(memcmp(d.items, src.data(), 3 * sizeof(ZQEnumItem)), 0);
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(malloc_usable_size(d.items), 3 * sizeof(ZQEnumItem));  // no room beyond the count
+#endif
+  FreeEnumItemList(&d, 0);
+  EXPECT_EQ(d.count, 0u);
+  EXPECT_EQ(d.items, nullptr);
+  FreeEnumItemList(&d, 0);  // a second release does nothing
+  FreeEnumItemList(nullptr, 1);
+
+  auto *heap = static_cast<ZQEnumItemList *>(calloc(1, sizeof(ZQEnumItemList)));
+  ASSERT_EQ(DupEnumItemList(heap, &s), 0);
+  FreeEnumItemList(heap, 1);
+
+  ZQEnumItemList none = {0, nullptr}, stale = {4, reinterpret_cast<ZQEnumItem *>(1)};
+  EXPECT_EQ(DupEnumItemList(&stale, &none), 0);
+  EXPECT_EQ(stale.count, 0u);
+  EXPECT_EQ(stale.items, nullptr);
+  stale = {4, reinterpret_cast<ZQEnumItem *>(1)};
+  EXPECT_EQ(DupEnumItemList(&stale, nullptr), 0);  // a null source empties the copy
+  EXPECT_EQ(stale.count, 0u);
+  EXPECT_EQ(stale.items, nullptr);
+  EXPECT_EQ(DupEnumItemList(nullptr, &s), 0);
+}
+
+// Every copy of this file's lists, failing at each of its allocations in turn: 300 and an empty
+// copy ({0, null}, the inner lists released), and the copy made whole when nothing fails.
+template <class L>
+void EveryFailureEmpties(const char *what, int (*dup)(L *, const L *),
+                         void (*release)(L *, unsigned char), const L &source, int failures) {
+  SCOPED_TRACE(what);
+  int points = zq::test::ForEachAllocationFailure([&] {
+    L copy = {};
+    int rc = dup(&copy, &source);
+    if (zq::test::InjectedFailure()) {
+      EXPECT_EQ(rc, 300);
+      EXPECT_EQ(copy.count, 0u);
+      EXPECT_EQ(copy.items, nullptr);
+    } else {
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(copy.count, source.count);
+    }
+    release(&copy, 0);
+  });
+  EXPECT_EQ(points, failures);
+}
+
+TEST(Copies, EveryAllocationFailureLeavesAnEmptyCopy) {
+  ZQName names[3] = {"a", "b", "c"};
+  ZQNameList nl = {3, names};
+  EveryFailureEmpties("DupNameList", DupNameList, FreeNameList, nl, 1);
+  EveryFailureEmpties("DupNameListExact", DupNameListExact, FreeNameList, nl, 1);
+  ZQNumericId ids[2] = {1, 2};
+  ZQNumericIdList il = {2, ids};
+  EveryFailureEmpties("DupNumericIdList", DupNumericIdList, FreeNumericIdList, il, 1);
+  ZQNumericIdList inner[3] = {il, {0, nullptr}, il};
+  ZQNumericIdListList ll = {3, inner};
+  EveryFailureEmpties("DupNumericIdListList", DupNumericIdListList, FreeNumericIdListList, ll, 3);
+  ZQEntryId parts[1] = {"E"};
+  ZQEntryIdList el = {1, parts};
+  EveryFailureEmpties("DupEntryIdList", DupEntryIdList, FreeEntryIdList, el, 1);
+  char a[] = "alpha", b[] = "beta";
+  char *texts[3] = {a, nullptr, b};
+  ZQTextList tl = {3, texts};
+  EveryFailureEmpties("DupTextList", DupTextList, FreeTextList, tl, 3);
+  ZQEnumItem items[2] = {{"x", 1}, {"y", 2}};
+  ZQEnumItemList enums = {2, items};
+  EveryFailureEmpties("DupEnumItemList", DupEnumItemList, FreeEnumItemList, enums, 1);
 }
 
 TEST(ProtocolHelpers, OwnDefinition) {

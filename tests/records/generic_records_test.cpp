@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "model/xdrregistry.h"
 #include "records/records.h"
 #include "rpcrt/zqxdr.h"
 
@@ -104,6 +106,140 @@ TEST(CallContextRecords, NullTextsTravelEmptyAndComeBackAllocated) {
   Release(xdr_ZQCallContextRecord, &echo);
   EXPECT_EQ(echo.firstName, nullptr);
   EXPECT_EQ(echo.strings.textB, nullptr);
+}
+
+// Every version of the generic families: a zeroed record is its generation's control record (88,
+// 100, 140, 184 or 100 bytes) and a zero unit per field after it.
+struct Version {
+  const char *name;
+  size_t zeroed;
+  u_int nameMax;  // 0: no name argument right after the control record
+  int status;     // 0: no status list; 1: the one-text entries of generations 1 and 2; 3: the newer
+};
+const Version kVersions[] = {
+    {"ZQStatusReturn_G1", 92, 0, 1},
+    {"ZQStatusReturn_G2", 104, 0, 1},
+    {"ZQStatusReturn_G3", 144, 0, 3},
+    {"ZQStatusReturn_G4", 188, 0, 3},
+    {"ZQStatusReturn_G5", 104, 0, 3},
+    {"ZQNameArgs_G1", 92, 31, 0},
+    {"ZQNameArgs_G2", 104, 31, 0},
+    {"ZQNameArgs_G3a", 144, 31, 0},
+    {"ZQNameArgs_G3b", 144, 255, 0},
+    {"ZQNameArgs_G4", 188, 255, 0},
+    {"ZQNameArgs_G5", 104, 255, 0},
+    {"ZQGetByNameArgs_G1", 96, 31, 0},
+    {"ZQGetByNameArgs_G2", 108, 31, 0},
+    {"ZQGetByNameArgs_G3a", 148, 31, 0},
+    {"ZQGetByNameArgs_G3b", 148, 255, 0},
+    {"ZQGetByNameArgs_G4", 192, 255, 0},
+    {"ZQGetByNameArgs_G5", 108, 255, 0},
+    {"ZQGetMultipleByNamesArgs_G3", 152, 0, 0},
+    {"ZQGetMultipleByNamesArgs_G4", 196, 0, 0},
+    {"ZQGetMultipleByNamesArgs_G5a", 112, 0, 0},
+    {"ZQGetMultipleByNamesArgs_G5b", 112, 0, 0},
+    {"ZQDeleteByNameArgs_G3", 148, 255, 0},
+    {"ZQDeleteByNameArgs_G4", 192, 255, 0},
+    {"ZQDeleteByNameArgs_G5a", 108, 255, 0},
+    {"ZQDeleteByNameArgs_G5b", 116, 255, 0},
+    {"ZQTimestampArgs_G1", 92, 0, 0},
+    {"ZQTimestampArgs_G2", 104, 0, 0},
+    {"ZQTimestampArgs_G3", 144, 0, 0},
+    {"ZQTimestampArgs_G4", 188, 0, 0},
+    {"ZQTimestampArgs_G5", 104, 0, 0},
+    {"ZQNameListReturn_G1", 96, 0, 1},
+    {"ZQNameListReturn_G2", 108, 0, 1},
+    {"ZQNameListReturn_G3a", 148, 0, 3},
+    {"ZQNameListReturn_G3b", 148, 0, 3},
+    {"ZQNameListReturn_G4", 192, 0, 3},
+    {"ZQNameListReturn_G5a", 108, 0, 3},
+    {"ZQNameListReturn_G5b", 108, 0, 3},
+    {"ZQByteStringListReturn_G3", 148, 0, 3},
+    {"ZQByteStringListReturn_G4", 192, 0, 3},
+    {"ZQByteStringListReturn_G5", 108, 0, 3},
+};
+
+size_t ControlSize(const char *name) {
+  const char *label = strrchr(name, '_') + 2;
+  switch (label[0]) {
+    case '1':
+      return 88;
+    case '2':
+      return 100;
+    case '3':
+      return 140;
+    case '4':
+      return 184;
+    default:
+      return 100;
+  }
+}
+
+struct Found {
+  const zq::gen::CodecInfo *info = nullptr;
+  explicit Found(const char *name) {
+    for (const zq::gen::CodecInfo &c : zq::gen::RecordsCodecs())
+      if (strcmp(c.name, name) == 0) info = &c;
+  }
+};
+
+// Decodes the whole of wire into a zeroed record and releases it; true when every byte was read.
+bool DecodesWhole(const zq::gen::CodecInfo &c, Bytes wire) {
+  std::vector<char> buf(wire.begin(), wire.end());
+  std::vector<char> record(c.size);
+  XDR x;
+  zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_DECODE, nullptr);
+  bool ok = c.codec(&x, record.data()) && xdr_getpos(&x) == buf.size();
+  XDR f;
+  zq_xdrmem_create(&f, nullptr, 0, XDR_FREE, nullptr);
+  c.codec(&f, record.data());
+  return ok;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST(GenericRecords, EveryVersionByControlFieldsAndStatusList) {
+  auto family = [](const char *name) { return std::string(name, strrchr(name, '_')); };
+  std::set<std::string> families;
+  for (const Version &v : kVersions) families.insert(family(v.name));
+  size_t versions = 0;
+  for (const zq::gen::CodecInfo &c : zq::gen::RecordsCodecs())
+    versions += strchr(c.name, '_') != nullptr && families.count(family(c.name)) != 0;
+  EXPECT_EQ(versions, std::size(kVersions)) << "a version is missing from the table";
+  for (const Version &v : kVersions) {
+    SCOPED_TRACE(v.name);
+    Found f(v.name);
+    ASSERT_NE(f.info, nullptr);
+    const zq::gen::CodecInfo &c = *f.info;
+    std::vector<char> record(c.size, 0), buf(4096);
+    XDR x;
+    zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_ENCODE, nullptr);
+    ASSERT_TRUE(c.codec(&x, record.data()));
+    EXPECT_EQ(xdr_getpos(&x), v.zeroed);
+    EXPECT_EQ(Bytes(buf.begin(), buf.begin() + xdr_getpos(&x)), Bytes(v.zeroed, 0));
+
+    const Bytes control(ControlSize(v.name), 0);
+    const Bytes rest(v.zeroed - control.size() - 4, 0);  // the fields after the first
+    if (v.nameMax != 0) {
+      for (u_int n : {v.nameMax, v.nameMax + 1}) {
+        Bytes name(n, 'n');
+        name.resize((n + 3) & ~3u, 0);
+        EXPECT_EQ(DecodesWhole(c, Cat({control, Word(n), name, rest})), n <= v.nameMax) << n;
+      }
+    }
+    if (v.status != 0) {
+      // one entry {2, 302, "m"}, followed by an empty detail in the newer form
+      const Bytes names(v.zeroed - control.size() - 4, 0);
+      const Bytes older = Cat({Word(1), Word(2), Word(302), Word(1), Bytes{'m', 0, 0, 0}});
+      const Bytes newer = Cat({older, Word(0)});
+      EXPECT_EQ(DecodesWhole(c, Cat({control, names, older})), v.status == 1);
+      EXPECT_EQ(DecodesWhole(c, Cat({control, names, newer})), v.status == 3);
+    }
+  }
 }
 
 TEST(GenericRecords, FieldsFollowTheControlRecord) {

@@ -185,6 +185,34 @@ union V = U3: 3 !; 9 z text
         with self.assertRaises(xdrgen.DescriptionError):
             model('list L of u32\ndup DupL L lossy')
 
+    def test_character_vectors(self):
+        m = model('struct A\n  t char[4]@vector\n  s char[4]\nend\nstruct B = A: t char[4]')
+        t = m.types['A'].fields[0].ft
+        self.assertEqual((t.kind, t.n, t.elem.name), ('vec', 4, 'char'))
+        self.assertEqual(str(t), 'char[4]@vector')
+        self.assertIs(m.types['B'].primary, m.types['A'])  # one memory, two codings
+        with self.assertRaises(xdrgen.DescriptionError):
+            model('struct A\n  t char[0]@vector\nend')
+
+    def test_guard_hooks(self):
+        text = ('bytes B\nstruct A\n  slot u32 memonly\n  on @on(slot)\n  b B\n  off @off\nend\n'
+                'struct C = A: -slot; on @on')
+        m = model(text)
+        self.assertEqual([str(f.ft) for f in m.types['A'].fields][1:], ['@on(slot)', 'B', '@off'])
+        self.assertIsNone(m.types['C'].primary)  # the slot is gone: other memory
+        e = xdrgen.Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        body = '\n'.join(e.codec_body(m.types['A']))
+        self.assertIn('ZQGuardOpaqueOnHook(xdrs, &objp->slot)', body)
+        self.assertIn('ZQGuardOpaqueOffHook(xdrs, nullptr)', body)
+        self.assertEqual(e.decl(m.types['A'].fields[1].ft, 'on'), [])
+        for bad, fragment in [('struct A\n  x u32\n  on @on(x)\nend', 'no memory-only member'),
+                              ('list L of @on', 'cannot be a list element'),
+                              ('union U on k\n  1 a @off\nend', 'member line')]:
+            with self.subTest(bad=bad):
+                with self.assertRaises(xdrgen.DescriptionError) as cm:
+                    model(bad)
+                self.assertIn(fragment, str(cm.exception))
+
     def test_recursion_is_found(self):
         m = model("""
 union Q on op

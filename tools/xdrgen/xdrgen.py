@@ -51,7 +51,7 @@ NO_MAX = 0xFFFFFFFF
 
 @dataclass(frozen=True)
 class FT:
-    kind: str  # scalar, named, text, ptr, vec, carray, ph
+    kind: str  # scalar, named, text, ptr, vec, carray, ph, guard
     name: Optional[str] = None
     coding: Optional[str] = None
     max: object = None
@@ -68,12 +68,14 @@ class FT:
         if self.kind == 'ptr':
             return f'{self.elem}*'
         if self.kind == 'vec':
-            return f'{self.elem}[{self.n}]'
+            return f'{self.elem}[{self.n}]' + ('@vector' if self.elem == FT('scalar', 'char') else '')
         if self.kind == 'carray':
             return f'{self.elem}[]'
         if self.kind == 'slot':
             base = 'opaque' if self.coding == 'raw' else 'char'
             return f"{base}[{self.n}]" + ('@inline' if self.coding == 'inline' else '')
+        if self.kind == 'guard':
+            return '@' + self.coding + (f'({self.name})' if self.name else '')
         return '@' + self.name
 
 
@@ -84,6 +86,11 @@ def parse_ft(s, loc):
     s = s.strip()
     if not s:
         fail(loc, 'missing type')
+    m = re.match(r'^char\[(\d+)\]@vector$', s)
+    if m:  # the same array sent character by character, each as a 4-byte unit (xdr_char)
+        if int(m.group(1)) < 1:
+            fail(loc, 'a vector needs at least one element')
+        return FT('vec', elem=FT('scalar', name='char'), n=int(m.group(1)))
     m = re.match(r'^(char|opaque)\[(\d+)\](?:@(inline))?$', s)
     if m:  # a character slot (terminated on decode) or raw bytes held in the record
         n = int(m.group(2))
@@ -110,6 +117,9 @@ def parse_ft(s, loc):
         return FT('text', max=v if v == 'versioned' else int(v))
     if s in ('@control', '@status'):
         return FT('ph', name=s[1:])
+    m = re.match(r'^@(on|off)(?:\(([A-Za-z_][A-Za-z0-9_]*)\))?$', s)
+    if m:  # a guard hook before or after the fields it guards, handed a memory-only slot or null
+        return FT('guard', name=m.group(2), coding=m.group(1))
     if s in SCALARS:
         return FT('scalar', name=s)
     m = re.match(r'^(u32|i32)@(int|uint)$', s)
@@ -373,7 +383,7 @@ class Parser:
         opts = parse_options(w[4:], loc, {'max': True, 'layout': True, 'codec': True,
                                           'count': True, 'items': True})
         elem = parse_ft(w[3], loc)
-        if elem.kind in ('carray', 'ph', 'vec', 'slot'):
+        if elem.kind in ('carray', 'ph', 'vec', 'slot', 'guard'):
             fail(loc, f"'{elem}' cannot be a list element")
         t = Type(w[1], 'list', loc, file, elem=elem, layout_of=opts.get('layout'),
                  m1=opts.get('count', 'count'), m2=opts.get('items', 'items'))
@@ -888,6 +898,8 @@ class Model:
                 fail(loc, 'a vector needs at least one element')
         elif ft.kind == 'ph':
             fail(loc, f"'@{ft.name}' stands only in records")
+        elif ft.kind == 'guard' and ctx != 'field':
+            fail(loc, f"'{ft}' is a member line of a struct or record")
 
     def check_type(self, t):
         if t.kind == 'list':
@@ -901,6 +913,10 @@ class Model:
                     fail(f.loc, f"member '{f.name}' appears twice in '{t.name}'")
                 seen.add(f.name)
                 self.check_ft(f.ft, f.loc, 'memonly' if f.memonly or t.codec == 'none' else 'field')
+                if f.ft.kind == 'guard' and f.ft.name and not any(
+                        g.name == f.ft.name and g.memonly for g in t.fields):
+                    fail(f.loc, f"'{f.ft}' hands the hook '{f.ft.name}', which is no memory-only "
+                         f"member of '{t.name}'")
                 if f.ft.kind == 'carray':
                     seen.add(f.name + 'Count')
             if all(f.memonly for f in t.fields) and t.codec == 'gen':
@@ -1052,9 +1068,11 @@ class Model:
     # --- layouts and codings
 
     def ft_same_layout(self, a, b, assume):
-        slot = {a.kind, b.kind} & {'slot'}
-        if slot:
-            size = [x.n if x.kind == 'slot' else
+        chars = FT('scalar', 'char')
+        slot = {a.kind, b.kind} & {'slot'} or (a.kind == 'vec' and a.elem == chars) != \
+            (b.kind == 'vec' and b.elem == chars)
+        if slot:  # character arrays: a slot, a slot type or a character vector of one size
+            size = [x.n if x.kind == 'slot' or x.kind == 'vec' and x.elem == chars else
                     self.types[x.name].size if x.kind == 'named' and
                     self.types[x.name].kind == 'fixed' else None for x in (a, b)]
             return size[0] is not None and size[0] == size[1]
@@ -1096,9 +1114,11 @@ class Model:
         if a.kind == 'list':
             return self.ft_same_layout(a.elem, b.elem, assume)
         if a.kind == 'struct':
-            return (len(a.fields) == len(b.fields) and
+            fa = [f for f in a.fields if f.ft.kind != 'guard']
+            fb = [f for f in b.fields if f.ft.kind != 'guard']
+            return (len(fa) == len(fb) and
                     all(x.name == y.name and self.ft_same_layout(x.ft, y.ft, assume)
-                        for x, y in zip(a.fields, b.fields)))
+                        for x, y in zip(fa, fb)))
         if a.kind == 'union':
             return (a.disc == b.disc and a.disc_scalar == b.disc_scalar and
                     list(a.members) == list(b.members) and
@@ -1117,6 +1137,8 @@ class Model:
             return a.max == b.max
         if a.kind == 'slot':
             return a.n == b.n and a.coding == b.coding
+        if a.kind == 'guard':  # the slot a hook is handed puts nothing on the wire
+            return a.coding == b.coding
         if a.kind == 'named':
             return a.coding == b.coding and self.same_coding(self.types[a.name],
                                                              self.types[b.name], assume)
@@ -1339,6 +1361,8 @@ class Emitter:
         fail(None, f'no C type for {ft}')
 
     def decl(self, ft, name):
+        if ft.kind == 'guard':
+            return []
         if ft.kind == 'slot':
             return [f"char {name}[{ft.n}];"]
         if ft.kind == 'vec':
@@ -1357,6 +1381,10 @@ class Emitter:
 
     # --- coding expressions: expression over stream x, lvalue lv
     def code_expr(self, ft, lv, x='xdrs'):
+        if ft.kind == 'guard':
+            hook = 'ZQGuardOpaqueOnHook' if ft.coding == 'on' else 'ZQGuardOpaqueOffHook'
+            slot = f"&{lv.rpartition('->')[0]}->{ft.name}" if ft.name else 'nullptr'
+            return f"{hook}({x}, {slot})"
         if ft.kind == 'slot':
             fn = {'inline': 'InlineSlot', 'raw': 'OpaqueSlot'}.get(ft.coding, 'FixedSlot')
             return f"zq::gen::{fn}({x}, {lv}, {ft.n}u)"

@@ -147,6 +147,45 @@ TEST(GeneratedShapes, MixedMembersOnTheWire) {
   EXPECT_FALSE(Encode(xdr_SampleMix, &m, &wire));
 }
 
+TEST(GeneratedShapes, CharacterVectorsAndSlotsOfOneMemory) {
+  SampleText t;
+  memset(&t, 0, sizeof t);
+  strcpy(t.text, "ab");
+  strcpy(t.label, "ab");
+  Bytes wire;
+  ASSERT_TRUE(Encode(xdr_SampleText, &t, &wire));
+  Bytes e;
+  for (uint32_t w : {97u, 98u, 0u, 0u, 0u, 0u}) Add(e, Word(w));  // "ab"
+  Add(e, Bytes{'a', 'b', 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(wire, e);
+  SampleText back;
+  memset(&back, 'x', sizeof back);
+  ASSERT_TRUE(Decode(xdr_SampleText, wire, &back));
+  EXPECT_EQ(memcmp(back.text, t.text, sizeof t.text), 0);
+  EXPECT_STREQ(back.label, "ab");
+  // the same memory coded as a slot
+  SampleTextAsSlot *slots = &t;
+  ASSERT_TRUE(Encode(xdr_SampleTextAsSlot, slots, &wire));
+  EXPECT_EQ(wire, (Bytes{'a', 'b', 0, 0, 0, 0, 0, 0, 'a', 'b', 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(GeneratedShapes, GuardHooksCodeNothing) {
+  SampleGuarded g;
+  memset(&g, 0, sizeof g);
+  g.id = 5;
+  g.text = {3, const_cast<char *>("ab")};
+  Bytes wire;
+  ASSERT_TRUE(Encode(xdr_SampleGuarded, &g, &wire));
+  EXPECT_EQ(wire, (Bytes{0, 0, 0, 5, 0, 0, 0, 3, 'a', 'b', 0, 0, 0, 0, 0, 0}));
+  SampleGuardedLater later;
+  memset(&later, 0, sizeof later);
+  later.id = 5;
+  later.text = g.text;
+  Bytes again;
+  ASSERT_TRUE(Encode(xdr_SampleGuardedLater, &later, &again));
+  EXPECT_EQ(again, wire);
+}
+
 TEST(GeneratedShapes, SharedMembersDefaultArmAndReset) {
   SampleShared s = {2, {}};
   s.u.number = 0xFFFFFFFE;
