@@ -161,7 +161,7 @@ TEST(Japanese, LengthsOfKatakanaAndSupplementary) {
   EXPECT_EQ(SjisCharLength(""), 0);
 }
 
-// The Big5 rows of plane 1 in the range table of the specification: Big5 first, last, CNS first.
+// The Big5 rows of plane 1 in the published range table: Big5 first, last, CNS first.
 struct Row {
   unsigned first, last, cns;
 };

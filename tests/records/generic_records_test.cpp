@@ -56,7 +56,7 @@ Bytes Word(uint32_t v) {
 
 TEST(CallContextRecords, ZeroedRecordsTakeTheirGenerationsSize) {
   // V1: 4 + 4 + 32 + 32 + 16; V2 adds three words; V3 a byte list (type, count), nine words and
-  // a time; V4 and the current one are worked out field by field in the Part.
+  // a time; V4 and the current one are worked out field by field from the record tables.
   EXPECT_EQ(ZeroedSize(xdr_ZQCallContextRecordV1), 88u);
   EXPECT_EQ(ZeroedSize(xdr_ZQCallContextRecordV2), 100u);
   EXPECT_EQ(ZeroedSize(xdr_ZQCallContextRecordV3), 140u);

@@ -205,7 +205,7 @@ class Routine:
     reset: list = field(default_factory=list)  # (member, value)
     cap: int = 0  # 0 exact, else round up to the next multiple strictly above count
     nullsrc: str = 'zero'
-    lossy: bool = False  # a hand copy that by its Part does not reproduce every source
+    lossy: bool = False  # a hand copy that by its definition does not reproduce every source
 
 
 @dataclass
@@ -856,7 +856,7 @@ class Model:
                 if not same_fields(a, b):
                     fail(t._row.loc, f"{n} differs from {last.name} beyond its control record "
                          f"({fields_str(b)} against {fields_str(a)}); mark the row "
-                         "'| g4-differs' if the Part says so")
+                         "'| g4-differs' if the definition says so")
 
     def placeholders(self, fields, label, loc):
         """Explicit control/status types that the generation implies become placeholders again,
@@ -2075,7 +2075,7 @@ class Emitter:
             ot = self.objtype(t)
             twin = next((a for a, b, _ in self.m.twins if b == t.name), None)
             fr = t.free.name if t.free else None
-            # A lossy copy (an empty location, a list whose Part drops parts) codes other bytes.
+            # A lossy copy (an empty location, a list whose definition drops parts) codes other bytes.
             dp = t.dup.name if t.dup and not t.dup.lossy else None
             out.append(f'  {{"{t.name}", sizeof({t.name}), '
                        f'[](XDR *x, void *p) -> bool_t {{ return xdr_{t.name}(x, static_cast<{ot} *>(p)); }}, '
