@@ -715,23 +715,30 @@ int ConvertFileCharset(const char *inPath, const char *outPath, int append, int 
   }
   constexpr size_t kChunk = 8192;
   char chunk[kChunk + 1];
+  PieceConverter pieces(fromNumber, to);
+  auto put = [out](char *converted) {
+    size_t len = converted ? strlen(converted) : 0;
+    bool written = converted && fwrite(converted, 1, len, out) == len;
+    zq_free(converted);
+    return written;
+  };
   bool ok = true;
   while (ok) {
     size_t got = CharsetFreadText(chunk, kChunk, in, fromNumber);
     if (got == 0) break;
     chunk[got] = '\0';
     // A single-byte chunk is taken as read, NULs included: each is written through and the text
-    // behind it converted as well, rather than lost with the rest of the chunk.
+    // behind it converted as well, rather than lost with the rest of the chunk. A NUL ends a
+    // text, so what a stateful source held back goes out before it.
     for (size_t at = 0; ok && at < got;) {
-      char *converted = ConvertToNew(chunk + at, fromNumber, to);
-      size_t len = converted ? strlen(converted) : 0;
-      ok = converted && fwrite(converted, 1, len, out) == len;
-      zq_free(converted);
-      at += strlen(chunk + at);
+      const size_t end = at + strlen(chunk + at);
+      ok = put(pieces.Next(chunk + at, end < got));
+      at = end;
       if (ok && at < got) ok = fputc('\0', out) != EOF;
       ++at;
     }
   }
+  if (ok && pieces.Open()) ok = put(pieces.Next("", true));
   ok = !ferror(in) && ok;
   ok = fclose(out) == 0 && ok;
   fclose(in);

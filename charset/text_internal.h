@@ -68,6 +68,39 @@ inline UChar32 DecodeUtf8(const char *p, size_t avail, int *len) {
 // ISO-2022 from ICU can exceed.
 char *ConvertToNew(const char *text, int from, int to);
 
+// ConvertToNew over a text that comes in pieces. A stateful (ISO-2022) source would lose its shift
+// state at the end of each piece, and an escape sequence or a character cut there would be read
+// as two broken ones; here they carry over, so the pieces convert as the whole text would, in
+// memory bounded by the piece. Other sources are converted piece by piece as they are.
+class PieceConverter {
+ public:
+  PieceConverter(int from, int to);
+  ~PieceConverter();
+  PieceConverter(const PieceConverter &) = delete;
+  PieceConverter &operator=(const PieceConverter &) = delete;
+
+  // The conversion of what of piece can be converted yet, in a new buffer (zq_free); with last
+  // the text ends after piece, and what was held back is converted as well. Null as for
+  // ConvertToNew.
+  char *Next(const char *piece, bool last);
+  // Whether a text has been started that still needs a last Next to end it.
+  bool Open() const { return open_; }
+
+ private:
+  char *NextIcu(const char *piece, size_t n, bool last);
+  char *NextJis(const char *piece, size_t n, bool last);
+
+  enum class Path { kPlain, kIcu, kJis } path_ = Path::kPlain;
+  int from_, to_;
+  bool open_ = false;
+  struct Icu;
+  Icu *icu_ = nullptr;
+  // Built-in JIS reader: the escape that restores the two-byte mode and the bytes of the
+  // sequence or pair that the last piece cut.
+  char held_[8] = {};
+  size_t heldLength_ = 0;
+};
+
 }  // namespace zq::charset
 
 #endif

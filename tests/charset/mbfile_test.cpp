@@ -9,11 +9,12 @@
 #include <string>
 
 #include "charset/charset.h"
+#include "icu_support.h"
 #include "support/alloc_fault.h"
 
 namespace {
 
-constexpr int kJis = 3, kSjis = 5, kUtf8 = 65;
+constexpr int kJis = 3, kEucJp = 4, kSjis = 5, kUtf8 = 65;
 
 // 日本 in Shift_JIS and in UTF-8 (python3: '日本'.encode(...)).
 const std::string kNihonSjis = "\x93\xFA\x96\x7B";
@@ -195,6 +196,48 @@ TEST(ConvertFileCharset, ChunkBoundaryInsideACharacter) {
   EXPECT_EQ(out.Read(), utf8);
   ASSERT_EQ(ConvertFileCharset(in.path(), out.path(), 1, kSjis), 1);
   EXPECT_EQ(out.Read(), utf8 + utf8);
+}
+
+// JIS with two-byte runs (日本, こんにちは, 日), each opened by ESC $ B and closed by ESC ( B or
+// ESC ( J, between ASCII letters.
+const std::string kJisSample = "\x1B$BF|K\\\x1B(Bab\x1B$B$3$s$K$A$O\x1B(Jcd\x1B$BF|\x1B(B\n";
+
+std::string ConvertedFile(const std::string &content, int from) {
+  TempFile in(content), out;
+  EXPECT_EQ(ConvertFileCharset(in.path(), out.path(), 0, from), 1);
+  return out.Read();
+}
+
+TEST(ConvertFileCharset, JisStateAndSequencesCarryOverChunkBoundaries) {
+  // Where the first 8192-byte boundary falls in the sample: inside and right after each escape
+  // sequence, inside and between the pairs of a run, in the letters between runs.
+  const size_t kOffsets[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 13, 14, 15,
+                             16, 17, 19, 24, 25, 26, 27, 28, 31, 32, 34, 35, 36, 38};
+  // A long run across the second boundary, which falls between or inside its pairs by the offset.
+  std::string longRun = "\x1B$B";
+  for (int i = 0; i < 5000; ++i) longRun += "F|";
+  longRun += "\x1B(B";
+  // Letters keep each closing escape from the next opening one: the reference takes two escapes
+  // in a row for an error.
+  for (size_t offset : kOffsets) {
+    SCOPED_TRACE(offset);
+    ASSERT_LT(offset, kJisSample.size());
+    const std::string jis = std::string(8192 - offset, 'a') + kJisSample + "x" + longRun + "z" +
+                            kJisSample + "y" + kJisSample;
+    SetCurrentCharset(kUtf8);
+    EXPECT_EQ(ConvertedFile(jis, kJis), zq::test::IcuConvert(jis, "ISO-2022-JP", "UTF-8", true));
+    SetCurrentCharset(kEucJp);
+    EXPECT_EQ(ConvertedFile(jis, kJis), zq::test::IcuConvert(jis, "ISO-2022-JP", "EUC-JP", true));
+  }
+}
+
+TEST(ConvertFileCharset, PlainAsciiJisIsUnchanged) {
+  std::string ascii;
+  while (ascii.size() < 20000) ascii += "plain ASCII line of a JIS file\n";
+  SetCurrentCharset(kUtf8);
+  EXPECT_EQ(ConvertedFile(ascii, kJis), ascii);
+  SetCurrentCharset(kEucJp);
+  EXPECT_EQ(ConvertedFile(ascii, kJis), ascii);
 }
 
 TEST(ConvertFileCharset, NulBytesOfSingleByteTextAreKept) {
