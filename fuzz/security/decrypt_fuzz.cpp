@@ -46,6 +46,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   free(plain);
   plain = nullptr;
 
+  // Random bytes never pass the MAC, so the same bytes also go in as the plain frame of a cipher
+  // text made under the key: the unsalting and the length trailer then read what the fuzzer
+  // chose.
+  const uint8_t saltFlag = size > 0 ? data[0] & 1 : 0;
+  for (const bool isAes : {false, true}) {
+    DataEncryptKey *frameKey = isAes ? &aes : &des;
+    uint8_t *cipher = nullptr;
+    uint32_t cipherLength = 0;
+    const int32_t made =
+        isAes ? EncryptDataAes(nullptr, frameKey, data, uint32_t(size), &cipher, &cipherLength)
+              : EncryptData(nullptr, frameKey, data, uint32_t(size), &cipher, &cipherLength);
+    if (made == 0) {
+      BufItem sealed{cipherLength, cipher};
+      BufItem opened{};
+      if (isAes) {
+        CRYPTLIB_DecryptBufferAes(frameKey, saltFlag, &sealed, &opened);
+      } else {
+        CRYPTLIB_DecryptBuffer(frameKey, saltFlag, &sealed, &opened);
+      }
+      free(opened.data);
+    }
+    free(cipher);
+  }
+
   // Raw bytes as a peer's public-key cipher text, under one pair made for the whole run; only
   // texts of the modulus size get past OpenSSL's first check, so only those pay for a key.
   static PPKey publicKey{-1, nullptr, 0}, privateKey{-1, nullptr, 0};
