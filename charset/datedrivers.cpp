@@ -21,13 +21,14 @@ constexpr uint32_t kTimeOfDayVariants[] = {0, 23, 24, 25, 33};
 constexpr uint32_t kDateVariants[] = {0, 29, 30, 31, 32, 19, 20, 21, 22, 17, 34};
 static_assert(std::size(kDateTimeVariants) == 28);
 
-bool TryVariants(std::span<const uint32_t> variants, const char *text, const char *localeName,
-                 const char *zoneId, const char *patternText, struct tm *tmOut, double *millisOut) {
+// The attempts share one context: they all read the same text in the same locale and zone.
+bool TryVariants(std::span<const uint32_t> variants, ParseContext &context, const char *patternText,
+                 struct tm *tmOut, double *millisOut) {
+  if (context.text() == nullptr) return false;
   icu::UnicodeString pattern;
   CharsToUnicodeString(pattern, patternText != nullptr ? patternText : "");
   for (uint32_t variant : variants) {
-    if (ParseDateTimeVariant(text, localeName, zoneId, pattern, variant, false, tmOut, millisOut,
-                             nullptr)) {
+    if (ParseDateTimeVariant(context, pattern, variant, false, tmOut, millisOut, nullptr)) {
       return true;
     }
   }
@@ -35,15 +36,10 @@ bool TryVariants(std::span<const uint32_t> variants, const char *text, const cha
 }
 
 // A field of the instant millis on a calendar of the call's locale and zone.
-bool CalendarField(double millis, const char *localeName, const char *zoneId,
-                   UCalendarDateFields field, int32_t &out) {
-  icu::Locale locale = CallLocale(localeName);
-  std::unique_ptr<icu::TimeZone> zone = CallZone(zoneId);
+bool CalendarField(double millis, ParseContext &context, UCalendarDateFields field, int32_t &out) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(locale, status));
+  std::unique_ptr<icu::Calendar> calendar = context.NewCalendar(false, status);
   if (!calendar || U_FAILURE(status)) return false;
-  calendar->setLenient(true);
-  calendar->adoptTimeZone(zone.release());
   calendar->setTime(millis, status);
   int32_t value = calendar->get(field, status);
   if (U_FAILURE(status)) return false;
@@ -55,11 +51,10 @@ bool ParseToField(std::span<const uint32_t> variants, const char *text, const ch
                   const char *zoneId, const char *patternText, UCalendarDateFields field,
                   int32_t divisor, int32_t *out) {
   double millis = kNotParsed;
-  if (!TryVariants(variants, text, localeName, zoneId, patternText, nullptr, &millis)) {
-    return false;
-  }
+  ParseContext context(text, localeName, zoneId);
+  if (!TryVariants(variants, context, patternText, nullptr, &millis)) return false;
   int32_t value = 0;
-  if (!CalendarField(millis, localeName, zoneId, field, value)) return false;
+  if (!CalendarField(millis, context, field, value)) return false;
   if (out != nullptr) *out = value / divisor;
   return true;
 }
@@ -73,7 +68,8 @@ extern "C" {
 
 int ParseDateTime(const char *text, const char *localeName, const char *zoneId,
                   const char *patternText, struct tm *tmOut) {
-  return TryVariants(kDateTimeVariants, text, localeName, zoneId, patternText, tmOut, nullptr);
+  ParseContext context(text, localeName, zoneId);
+  return TryVariants(kDateTimeVariants, context, patternText, tmOut, nullptr);
 }
 
 int ParseTimeOfDay(const char *text, const char *localeName, const char *zoneId,

@@ -1,5 +1,5 @@
 // The date and time text parser: each variant is one way of reading a person's date text with
-// ICU; the drivers run lists of them. Every ICU object belongs to one call and dies with it.
+// ICU; the drivers run lists of them. Every ICU object belongs to one driver call and dies with it.
 #include "charset/datetime_parser.h"
 
 #include <unicode/calendar.h>
@@ -134,17 +134,17 @@ using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 // What one call builds; everything is released with it.
 class Call {
  public:
-  Call(const char *text, const char *localeName, const char *zoneId, const UnicodeString &pattern,
-       bool japaneseCalendar, struct tm *tmOut, double *millisOut, const char *patternText)
-      : text_(text),
-        localeName_(localeName),
-        zoneId_(zoneId),
+  Call(ParseContext &context, const UnicodeString &pattern, bool japaneseCalendar, struct tm *tmOut,
+       double *millisOut, const char *patternText)
+      : context_(context),
+        text_(context.text()),
+        localeName_(context.localeName()),
         pattern_(pattern),
         japanese_(japaneseCalendar),
         tmOut_(tmOut),
         millisOut_(millisOut),
         patternText_(patternText),
-        locale_(CallLocale(localeName)) {}
+        locale_(context.locale()) {}
 
   bool Run(uint32_t variant);
 
@@ -155,8 +155,8 @@ class Call {
   bool Finish();
 
   bool Delegate(const UnicodeString &pattern, uint32_t variant = 0, bool japanese = false) {
-    return ParseDateTimeVariant(text_, localeName_, zoneId_, pattern, variant, japanese, tmOut_,
-                                millisOut_, patternText_);
+    return ParseDateTimeVariant(context_, pattern, variant, japanese, tmOut_, millisOut_,
+                                patternText_);
   }
 
   // The call's one format; the previous one is released first.
@@ -176,17 +176,17 @@ class Call {
   bool Era(Style dateStyle);
   void Digits(uint32_t variant);
 
+  ParseContext &context_;
   const char *text_;
   const char *localeName_;
-  const char *zoneId_;
   UnicodeString pattern_;
   bool japanese_;
   struct tm *tmOut_;
   double *millisOut_;
   const char *patternText_;
 
-  icu::Locale locale_;
-  UnicodeString utext_;
+  const icu::Locale &locale_;
+  const UnicodeString *utext_ = nullptr;
   UErrorCode status_ = U_ZERO_ERROR;
   double value_ = kNotParsed;
   std::unique_ptr<Calendar> calendar_;
@@ -194,14 +194,9 @@ class Call {
 };
 
 bool Call::SetUp() {
-  std::unique_ptr<icu::TimeZone> zone = CallZone(zoneId_);
-  CharsToUnicodeString(utext_, text_);
-  icu::Locale calendarLocale =
-      japanese_ ? icu::Locale::createFromName(kJapaneseCalendarLocale) : locale_;
-  calendar_.reset(Calendar::createInstance(calendarLocale, status_));
+  utext_ = &context_.UnicodeText();
+  calendar_ = context_.NewCalendar(japanese_, status_);
   if (!calendar_) return false;
-  calendar_->setLenient(true);
-  calendar_->adoptTimeZone(zone.release());
   if (tmOut_ != nullptr) std::memset(tmOut_, 0, sizeof *tmOut_);
   return true;
 }
@@ -224,7 +219,7 @@ void Call::UsePattern(const UnicodeString &pattern) {
 // The format parses on its own copy of the call's calendar (kind, zone, leniency).
 void Call::FormatAttempt() {
   format_->setCalendar(*calendar_);
-  value_ = format_->parse(utext_, status_);
+  value_ = format_->parse(*utext_, status_);
 }
 
 std::unique_ptr<SimpleDateFormat> Call::StyleFormat(StylePair styles) {
@@ -237,11 +232,24 @@ std::unique_ptr<SimpleDateFormat> Call::StyleFormat(StylePair styles) {
   return std::unique_ptr<SimpleDateFormat>(simple);
 }
 
+// A style format's pattern depends on the locale and the styles alone (handing a format another
+// calendar changes its symbols, not its pattern), so one reading serves the whole driver call.
 bool Call::StylePattern(StylePair styles, UnicodeString &out) {
+  bool created = false;
+  if (const UnicodeString *known = context_.StylePattern(styles.date, styles.time, &created)) {
+    format_.reset();
+    if (!created) return false;
+    out = *known;
+    return true;
+  }
   std::unique_ptr<SimpleDateFormat> format = StyleFormat(styles);
-  if (!format) return false;
+  if (!format) {
+    context_.StoreStylePattern(styles.date, styles.time, false, UnicodeString());
+    return false;
+  }
   format->setCalendar(*calendar_);
   format->toPattern(out);
+  context_.StoreStylePattern(styles.date, styles.time, true, out);
   return true;
 }
 
@@ -251,6 +259,7 @@ bool Call::StyleRetry(StylePair styles) {
   format->setCalendar(*calendar_);
   UnicodeString pattern;
   format->toPattern(pattern);
+  context_.StoreStylePattern(styles.date, styles.time, true, pattern);
   format->setLenient(true);
   Adopt(std::move(format));
   FormatAttempt();
@@ -422,6 +431,55 @@ bool Call::Finish() {
 
 }  // namespace
 
+ParseContext::ParseContext(const char *text, const char *localeName, const char *zoneId)
+    : text_(text), localeName_(localeName), zoneId_(zoneId), locale_(CallLocale(localeName)) {}
+
+const UnicodeString &ParseContext::UnicodeText() {
+  if (!textConverted_) {
+    CharsToUnicodeString(utext_, text_);
+    textConverted_ = true;
+  }
+  return utext_;
+}
+
+std::unique_ptr<Calendar> ParseContext::NewCalendar(bool japanese, UErrorCode &status) {
+  Calendars &slot = calendars_[japanese ? 1 : 0];
+  if (!slot.built) {
+    slot.built = true;
+    if (!zone_) zone_ = CallZone(zoneId_);
+    icu::Locale calendarLocale =
+        japanese ? icu::Locale::createFromName(kJapaneseCalendarLocale) : locale_;
+    slot.calendar.reset(Calendar::createInstance(calendarLocale, slot.status));
+    if (slot.calendar) {
+      slot.calendar->setLenient(true);
+      slot.calendar->adoptTimeZone(zone_->clone());
+    }
+  }
+  status = slot.status;
+  if (!slot.calendar) return nullptr;
+  return std::unique_ptr<Calendar>(slot.calendar->clone());
+}
+
+size_t ParseContext::StyleIndex(int date, int time) {
+  // Styles run from kNone (-1) to kShort (3).
+  return static_cast<size_t>((date + 1) * 5 + (time + 1));
+}
+
+const UnicodeString *ParseContext::StylePattern(int date, int time, bool *created) const {
+  const Pattern &slot = patterns_[StyleIndex(date, time)];
+  if (!slot.read) return nullptr;
+  *created = slot.created;
+  return &slot.pattern;
+}
+
+void ParseContext::StoreStylePattern(int date, int time, bool created,
+                                     const UnicodeString &pattern) {
+  Pattern &slot = patterns_[StyleIndex(date, time)];
+  slot.read = true;
+  slot.created = created;
+  slot.pattern = pattern;
+}
+
 icu::Locale CallLocale(const char *localeName) {
   if (localeName == nullptr || *localeName == '\0') return icu::Locale::getDefault();
   return icu::Locale::createFromName(localeName);
@@ -490,7 +548,16 @@ bool ParseDateTimeVariant(const char *text, const char *localeName, const char *
                           const UnicodeString &pattern, uint32_t variant, bool japaneseCalendar,
                           struct tm *tmOut, double *millisOut, const char *patternText) {
   if (text == nullptr) return false;
-  Call call(text, localeName, zoneId, pattern, japaneseCalendar, tmOut, millisOut, patternText);
+  ParseContext context(text, localeName, zoneId);
+  return ParseDateTimeVariant(context, pattern, variant, japaneseCalendar, tmOut, millisOut,
+                              patternText);
+}
+
+bool ParseDateTimeVariant(ParseContext &context, const UnicodeString &pattern, uint32_t variant,
+                          bool japaneseCalendar, struct tm *tmOut, double *millisOut,
+                          const char *patternText) {
+  if (context.text() == nullptr) return false;
+  Call call(context, pattern, japaneseCalendar, tmOut, millisOut, patternText);
   return call.Run(variant);
 }
 
