@@ -241,7 +241,7 @@ struct CmpCase {
 
 class CaseCompare : public testing::TestWithParam<CmpCase> {};
 
-TEST_P(CaseCompare, OrdersAsSpecified) {
+TEST_P(CaseCompare, OrdersCaseInsensitively) {
   const CmpCase &k = GetParam();
   SetCurrentCharset(k.charset);
   EXPECT_EQ(CharsetStrCaseCmp(k.a.c_str(), k.b.c_str()), k.caseCmp);
