@@ -9,35 +9,15 @@
 #include "model/xdrregistry.h"
 #include "records/records.h"
 #include "rpcrt/zqxdr.h"
+#include "support/xdr_memory.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-template <class T>
-bool Encode(bool_t (*codec)(XDR *, T *), T *object, Bytes *out) {
-  std::vector<char> buf(1 << 16);
-  XDR x;
-  zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_ENCODE, nullptr);
-  bool ok = codec(&x, object);
-  out->assign(buf.begin(), buf.begin() + xdr_getpos(&x));
-  return ok;
-}
-
-template <class T>
-bool Decode(bool_t (*codec)(XDR *, T *), const Bytes &in, T *object) {
-  std::vector<char> buf(in.begin(), in.end());
-  XDR x;
-  zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_DECODE, nullptr);
-  return codec(&x, object);
-}
-
-template <class T>
-void Release(bool_t (*codec)(XDR *, T *), T *object) {
-  XDR x;
-  zq_xdrmem_create(&x, nullptr, 0, XDR_FREE, nullptr);
-  codec(&x, object);
-}
+using zq::test::mem::Bytes;
+using zq::test::mem::Decode;
+using zq::test::mem::Encode;
+using zq::test::mem::Release;
+using zq::test::mem::Word;
 
 template <class T>
 size_t ZeroedSize(bool_t (*codec)(XDR *, T *)) {
@@ -47,11 +27,6 @@ size_t ZeroedSize(bool_t (*codec)(XDR *, T *)) {
   EXPECT_TRUE(Encode(codec, &record, &out));
   EXPECT_EQ(out, Bytes(out.size(), 0));
   return out.size();
-}
-
-Bytes Word(uint32_t v) {
-  return {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-          static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
 }
 
 TEST(CallContextRecords, ZeroedRecordsTakeTheirGenerationsSize) {

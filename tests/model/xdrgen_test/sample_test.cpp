@@ -8,6 +8,7 @@
 #include "model/xdrregistry.h"
 #include "rpcrt/zqxdr.h"
 #include "support/alloc_fault.h"
+#include "support/xdr_memory.h"
 #include "xdrgen_test/sample_xdr.h"
 
 namespace zq::gen {
@@ -16,30 +17,10 @@ std::span<const CodecInfo> Xdrgen_testCodecs();
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-template <class T>
-bool Encode(bool_t (*codec)(XDR *, T *), T *object, Bytes *out) {
-  std::vector<char> buf(1 << 16);
-  XDR x;
-  zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_ENCODE, nullptr);
-  bool ok = codec(&x, object);
-  out->assign(buf.begin(), buf.begin() + xdr_getpos(&x));
-  return ok;
-}
-
-template <class T>
-bool Decode(bool_t (*codec)(XDR *, T *), const Bytes &in, T *object) {
-  std::vector<char> buf(in.begin(), in.end());
-  XDR x;
-  zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_DECODE, nullptr);
-  return codec(&x, object);
-}
-
-Bytes Word(uint32_t v) {
-  return {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-          static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-}
+using zq::test::mem::Bytes;
+using zq::test::mem::Decode;
+using zq::test::mem::Encode;
+using zq::test::mem::Word;
 
 void Add(Bytes &b, const Bytes &more) {
   b.insert(b.end(), more.begin(), more.end());
