@@ -239,25 +239,6 @@ void RemoveStatusAt(ZQStatusList *list, unsigned int index) {
   RemoveEntry(list, index);
 }
 
-void FreeStatusEntry(ZQStatusEntry *entry, unsigned char freeStruct) {
-  if (entry == nullptr) return;
-  entry->severity = 0;
-  entry->messageNumber = 0;
-  ReleaseTexts(entry);
-  if (freeStruct) zq_free(entry);
-}
-
-void FreeStatusList(ZQStatusList *list, unsigned char freeStruct) {
-  if (list == nullptr) return;
-  for (unsigned i = 0; list->entries != nullptr && i < list->count; ++i) {
-    FreeStatusEntry(&list->entries[i], 0);
-  }
-  zq_free(list->entries);
-  list->entries = nullptr;
-  list->count = 0;
-  if (freeStruct) zq_free(list);
-}
-
 int DupStatusEntry(ZQStatusEntry *destination, const ZQStatusEntry *source) {
   if (destination == nullptr) return 0;
   *destination = ZQStatusEntry{};
@@ -285,36 +266,6 @@ int DupStatusEntry(ZQStatusEntry *destination, const ZQStatusEntry *source) {
       ReleaseTexts(destination);
       return kNoMemory;
     }
-  }
-  return 0;
-}
-
-int DupStatusList(ZQStatusList *destination, const ZQStatusList *source) {
-  if (destination == nullptr) return 0;
-  *destination = ZQStatusList{0, nullptr};
-  if (source == nullptr || source->count == 0) return 0;
-  destination->entries =
-      static_cast<ZQStatusEntry *>(zq_calloc(source->count, sizeof(ZQStatusEntry)));
-  if (destination->entries == nullptr) return kNoMemory;
-  int result = 0;
-  for (unsigned i = 0; i < source->count; ++i) {
-    result = DupStatusEntry(&destination->entries[i], &source->entries[i]);
-    if (result != 0) break;
-    ++destination->count;
-  }
-  if (destination->count < source->count) FreeStatusList(destination, 0);
-  return result;
-}
-
-int DupStatusEntryV1(ZQStatusEntryV1 *destination, const ZQStatusEntryV1 *source) {
-  if (destination == nullptr) return 0;
-  *destination = ZQStatusEntryV1{};
-  if (source == nullptr) return 0;
-  destination->severity = source->severity;
-  destination->messageNumber = source->messageNumber;
-  if (source->messageText != nullptr) {
-    destination->messageText = zq_strdup(source->messageText);
-    if (destination->messageText == nullptr) return kNoMemory;
   }
   return 0;
 }
