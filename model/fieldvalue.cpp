@@ -1,6 +1,4 @@
-// Field-value lists, property lists and display instances: releases and deep copies.
-#include <cstddef>
-
+// The copies of field values and of display-instance lists, which are not mechanical.
 #include "common/alloc.h"
 #include "model/zeroed.h"
 #include "model/zqapi.h"
@@ -9,13 +7,16 @@ namespace {
 
 constexpr int kNoMemory = 300;
 
-static_assert(sizeof(ZQPropertyValue) == 24 && sizeof(ZQFieldValue) == 24);
-static_assert(offsetof(ZQPropertyValue, value) == offsetof(ZQFieldValue, value));
+}  // namespace
 
-// An id and a deep copy of the value; on failure what was made is released and the pair zeroed.
-template <class Pair>
-int DupPair(Pair *destination, const Pair *source) {
-  *destination = *source;
+extern "C" {
+
+int DupFieldValue(ZQFieldValue *destination, const ZQFieldValue *source) {
+  if (destination == nullptr) return 0;
+  zq::model::Zero(destination);
+  if (source == nullptr) return 0;
+  // What the value's copy made is released before the pair is zeroed.
+  destination->fieldId = source->fieldId;
   int result = DupValue(&destination->value, &source->value);
   if (result != 0) {
     FreeValue(&destination->value, 0);
@@ -24,63 +25,8 @@ int DupPair(Pair *destination, const Pair *source) {
   return result;
 }
 
-}  // namespace
-
-extern "C" {
-
-int DupFieldValue(ZQFieldValue *destination, const ZQFieldValue *source) {
-  if (destination == nullptr) return 0;
-  if (source == nullptr) {
-    zq::model::Zero(destination);
-    return 0;
-  }
-  return DupPair(destination, source);
-}
-
 int DupFieldValueItem(ZQFieldValue *destination, const ZQFieldValue *source) {
   return DupFieldValue(destination, source);
-}
-
-int DupFieldValueList(ZQFieldValueList *destination, const ZQFieldValueList *source) {
-  if (destination == nullptr) return 0;
-  *destination = ZQFieldValueList{0, nullptr};
-  if (source == nullptr || source->count == 0 || source->items == nullptr) return 0;
-  destination->items = static_cast<ZQFieldValue *>(zq_calloc(source->count, sizeof(ZQFieldValue)));
-  if (destination->items == nullptr) return kNoMemory;
-  for (unsigned i = 0; i < source->count; ++i) {
-    if (DupFieldValueItem(&destination->items[i], &source->items[i]) != 0) {
-      FreeFieldValueList(destination, 0);
-      return kNoMemory;
-    }
-    ++destination->count;
-  }
-  return 0;
-}
-
-int DupPropertyList(ZQPropertyList *destination, const ZQPropertyList *source) {
-  if (destination == nullptr) return 0;
-  *destination = ZQPropertyList{0, nullptr};
-  if (source == nullptr || source->count == 0 || source->items == nullptr) return 0;
-  destination->items =
-      static_cast<ZQPropertyValue *>(zq_calloc(source->count, sizeof(ZQPropertyValue)));
-  if (destination->items == nullptr) return kNoMemory;
-  for (unsigned i = 0; i < source->count; ++i) {
-    int result = DupPair(&destination->items[i], &source->items[i]);
-    if (result != 0) {
-      FreePropertyList(destination, 0);
-      return result;
-    }
-    ++destination->count;
-  }
-  return 0;
-}
-
-int DupDisplayInstance(ZQDisplayInstance *destination, const ZQDisplayInstance *source) {
-  if (destination == nullptr) return 0;
-  zq::model::Zero(destination);
-  if (source == nullptr) return 0;
-  destination->viewId = source->viewId;
-  return DupPropertyList(&destination->properties, &source->properties);
 }
 
 int DupDisplayInstanceList(ZQDisplayInstanceList *destination,

@@ -179,11 +179,10 @@ union V = U3: 3 !; 9 z text
         with self.assertRaises(xdrgen.DescriptionError):
             model('struct A = B samples 1: =')
 
-    def test_lossy_copies_are_hand_written(self):
-        m = model('list L of u32\nhand dup DupL L lossy')
-        self.assertTrue(m.p.routines[0].lossy)
-        with self.assertRaises(xdrgen.DescriptionError):
-            model('list L of u32\ndup DupL L lossy')
+    def test_lossy_copies(self):
+        # hand-written or generated over members whose copies are lossy
+        for text in ('list L of u32\nhand dup DupL L lossy', 'list L of u32\ndup DupL L lossy'):
+            self.assertTrue(model(text).p.routines[0].lossy)
 
     def test_character_vectors(self):
         m = model('struct A\n  t char[4]@vector\n  s char[4]\nend\nstruct B = A: t char[4]')

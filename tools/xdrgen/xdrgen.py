@@ -205,7 +205,7 @@ class Routine:
     reset: list = field(default_factory=list)  # (member, value)
     cap: int = 0  # 0 exact, else round up to the next multiple strictly above count
     nullsrc: str = 'zero'
-    lossy: bool = False  # a hand copy that by its definition does not reproduce every source
+    lossy: bool = False  # a copy that by its definition (or a member's) does not reproduce every source
 
 
 @dataclass
@@ -444,8 +444,6 @@ class Parser:
         if len(w) < 3:
             fail(loc, "expected 'dup NAME TYPE [cap 10|100] [nullsrc zero|keep]'")
         opts = parse_options(w[3:], loc, {'cap': True, 'nullsrc': True, 'lossy': False})
-        if 'lossy' in opts and not hand:
-            fail(loc, "only a 'hand dup' can be lossy")
         r = Routine(w[1], 'dup', w[2], loc, hand=hand, lossy='lossy' in opts)
         if 'cap' in opts:
             if not opts['cap'].isdigit() or int(opts['cap']) < 1:
