@@ -173,23 +173,6 @@ int DupCurrencyDetail(ZQCurrencyDetail *destination, const ZQCurrencyDetail *sou
   return 0;
 }
 
-int DupCurrencyDetailList(ZQCurrencyDetailList *destination, const ZQCurrencyDetailList *source) {
-  if (destination == nullptr) return 0;
-  *destination = ZQCurrencyDetailList{0, nullptr};
-  if (source == nullptr || source->count == 0 || source->items == nullptr) return 0;
-  destination->items =
-      static_cast<ZQCurrencyDetail *>(zq_calloc(source->count, sizeof(ZQCurrencyDetail)));
-  if (destination->items == nullptr) return kNoMemory;
-  destination->count = source->count;
-  for (unsigned i = 0; i < source->count; ++i) {
-    if (DupCurrencyDetail(&destination->items[i], &source->items[i]) != 0) {
-      FreeCurrencyDetailList(destination, 0);
-      return kNoMemory;
-    }
-  }
-  return 0;
-}
-
 int DupCurrencyValue(ZQCurrencyValue *destination, const ZQCurrencyValue *source) {
   if (destination == nullptr) return 0;
   zq::model::Zero(destination);
