@@ -8,30 +8,12 @@
 #include "model/zeroed.h"
 #include "model/zqapi.h"
 #include "support/alloc_fault.h"
-#include "support/xdr_memory.h"
+#include "support/hex_bytes.h"
 
 namespace {
 
 using namespace zq::test;
-using mem::Bytes;
-
-Bytes Hex(const std::string &text) {
-  Bytes out;
-  std::string digits;
-  for (char c : text)
-    if (c != ' ') digits += c;
-  for (size_t i = 0; i + 1 < digits.size(); i += 2)
-    out.push_back(static_cast<unsigned char>(std::stoul(digits.substr(i, 2), nullptr, 16)));
-  return out;
-}
-
-Bytes Zeros(size_t n) { return Bytes(n, 0); }
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
+using namespace zq::test::mem;
 
 // Bytes a zeroed member of each data type codes to, type word included, per generation G1..G9
 // (0: the codec rejects the type). An enumeration is given style 1 where it has a style.
@@ -66,20 +48,7 @@ int Coded(bool_t (*codec)(XDR *, T *), uint32_t type) {
   if constexpr (requires { limit.u.enumeration.style; }) {
     if (type == 6 || type == 8) limit.u.enumeration.style = 1;
   }
-  Bytes out;
-  if (!mem::Encode(codec, &limit, &out)) {
-    // The decoder rejects the same type word.
-    T decoded;
-    zq::model::Zero(&decoded);
-    EXPECT_FALSE(mem::Decode(codec, mem::Word(type), &decoded)) << "type " << type;
-    return 0;
-  }
-  T decoded;
-  zq::model::Zero(&decoded);
-  EXPECT_TRUE(mem::Decode(codec, out, &decoded)) << "type " << type;
-  EXPECT_EQ(decoded.dataType, type);
-  mem::Release(codec, &decoded);
-  return static_cast<int>(out.size());
+  return mem::CodedSize(codec, &limit, type);
 }
 
 TEST(FieldLimit, TypeByGenerationTable) {
