@@ -165,13 +165,19 @@ TEST(AssignmentWire, TextsPointersAndCalls) {
   Release(xdr_ZQAssignmentV1, &v1);
 }
 
+// Server "s", schema "form", no condition, field 7; the generations differ in the schema's width
+// and in the two numbers.
+template <class Field>
+void Source(Field *field) {
+  std::strcpy(field->server, "s");
+  std::strcpy(field->schema, "form");
+  field->target.kind = 1;
+  field->target.u.fieldId = 7;
+}
+
 TEST(AssignmentWire, FieldSourceByGeneration) {
-  // kind 2, present, server (68), schema, qualifier "none", target field 7, two numbers
   ZQAssignField field{};
-  std::strcpy(field.server, "s");
-  std::strcpy(field.schema, "form");
-  field.target.kind = 1;
-  field.target.u.fieldId = 7;
+  Source(&field);
   field.firstNumber = 1;
   field.secondNumber = 2;
   ZQFieldAssignment item{536870913, {}};
@@ -182,10 +188,7 @@ TEST(AssignmentWire, FieldSourceByGeneration) {
                 "00000000 00000001 00000007 00000001 00000002"));
 
   ZQAssignFieldV2 legacy{};
-  std::strcpy(legacy.server, "s");
-  std::strcpy(legacy.schema, "form");
-  legacy.target.kind = 1;
-  legacy.target.u.fieldId = 7;
+  Source(&legacy);
   legacy.firstNumber = 1;
   legacy.secondNumber = 2;
   ZQAssignmentV2 v2{};
@@ -195,10 +198,7 @@ TEST(AssignmentWire, FieldSourceByGeneration) {
                            "00000000 00000001 00000007";
   EXPECT_EQ(Encode(xdr_ZQAssignmentV2, &v2), Hex(head + "00000001 00000002"));
   ZQAssignFieldV1 oldest{};
-  std::strcpy(oldest.server, "s");
-  std::strcpy(oldest.schema, "form");
-  oldest.target.kind = 1;
-  oldest.target.u.fieldId = 7;
+  Source(&oldest);
   ZQAssignmentV1 v1{};
   v1.kind = 2;
   v1.u.field = &oldest;
