@@ -93,5 +93,13 @@ ZQ_END_DECLS
 #include "model/callctx_xdr.h"
 /* Enumeration items of field limits. */
 #include "model/enumitem_xdr.h"
+/* Qualifier tree, administration lists, permissions and account records, schema parts, compound
+ * schemas and field mappings. */
+#include "model/qualifier_xdr.h"
+#include "model/admin_xdr.h"
+#include "model/permission_xdr.h"
+#include "model/schema_xdr.h"
+#include "model/schedule_xdr.h"
+#include "model/compound_xdr.h"
 
 #endif
