@@ -9,6 +9,7 @@
 #include "records/generic_xdr.h"
 #include "records/process_xdr.h"
 #include "records/transaction_xdr.h"
+#include "records/serverinfo_xdr.h"
 
 /* further records */
 

@@ -1,7 +1,8 @@
-// Process, byte-result, control-only, verification and transaction records, against bytes worked
-// out by hand from their field tables.
+// Process, byte-result, control-only, verification, transaction and server-information records,
+// against bytes worked out by hand from their field tables.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -215,6 +216,102 @@ TEST(TransactionRecords, HandleResultCodesAsTheByteResult) {
   ASSERT_TRUE(Encode(xdr_ZQBytesReturn, &r, &a));
   ASSERT_TRUE(Encode(xdr_ZQBeginClientManagedTransactionReturn_G5b, &r, &b));
   EXPECT_EQ(a, b);
+}
+
+TEST(ServerInfoRecords, RequestsAndAnswers) {
+  // an empty request is the control record and a zero count; the charset query asks for item 55
+  ZQGetServerInfoArgs args = Zeroed<ZQGetServerInfoArgs>();
+  Bytes wire;
+  ASSERT_TRUE(Encode(xdr_ZQGetServerInfoArgs, &args, &wire));
+  EXPECT_EQ(wire, Cat({Control(5), Word(0)}));
+  uint32_t item = 55;
+  args.requests = {1, &item};
+  ASSERT_TRUE(Encode(xdr_ZQGetServerInfoArgs, &args, &wire));
+  EXPECT_EQ(wire, Cat({Control(5), Word(1), Word(55)}));
+  ZQGetServerInfoArgs_G1 g1 = Zeroed<ZQGetServerInfoArgs_G1>();
+  g1.requests = {1, &item};
+  ASSERT_TRUE(Encode(xdr_ZQGetServerInfoArgs_G1, &g1, &wire));
+  EXPECT_EQ(wire, Cat({Control(1), Word(1), Word(55)}));
+
+  // item 55 answered with the integer 12: item number, value kind 2, value; then the status list
+  const Bytes answer = Cat({Word(1), Word(55), Word(2), Word(12)});
+  ZQGetServerInfoReturn r = Zeroed<ZQGetServerInfoReturn>();
+  ASSERT_TRUE(Decode(xdr_ZQGetServerInfoReturn, Cat({Control(5), answer, kNewerStatus}), &r));
+  ASSERT_EQ(r.items.count, 1u);
+  EXPECT_EQ(r.items.items[0].number, 55u);
+  EXPECT_EQ(r.items.items[0].value.kind, 2u);
+  EXPECT_EQ(r.items.items[0].value.u.integer, 12);
+  ASSERT_EQ(r.status.count, 1u);
+  EXPECT_EQ(r.status.entries[0].messageNumber, 302u);
+  Release(xdr_ZQGetServerInfoReturn, &r);
+  EXPECT_EQ(r.items.items, nullptr);
+  EXPECT_TRUE(DecodesWhole(xdr_ZQGetServerInfoReturn_G2, Cat({Control(2), answer, kOlderStatus})));
+  EXPECT_TRUE(DecodesWhole(xdr_ZQGetServerInfoReturn_G3, Cat({Control(3), answer, kNewerStatus})));
+  EXPECT_TRUE(DecodesWhole(xdr_ZQSetServerInfoArgs_G2, Cat({Control(2), answer})));
+}
+
+TEST(ServerInfoRecords, StatisticsStatusListsAndGenericArguments) {
+  // one result of kind 2 holding the value list [5]; kind 7 has no arm
+  const Bytes results = Cat({Word(1), Word(2), Word(1), Word(2), Word(5)});
+  EXPECT_TRUE(DecodesWhole(xdr_ZQGetServerStatisticsReturn_G2,
+                           Cat({Control(2), results, kOlderStatus})));
+  EXPECT_FALSE(DecodesWhole(xdr_ZQGetServerStatisticsReturn_G2,
+                            Cat({Control(2), results, kNewerStatus})));
+  EXPECT_TRUE(DecodesWhole(xdr_ZQGetServerStatisticsReturn_G3,
+                           Cat({Control(3), results, kNewerStatus})));
+  EXPECT_FALSE(DecodesWhole(xdr_ZQGetServerStatisticsReturn_G3,
+                            Cat({Control(3), results, kOlderStatus})));
+  EXPECT_TRUE(DecodesWhole(xdr_ZQGetServerStatisticsReturn_G4,
+                           Cat({Control(4), results, kNewerStatus})));
+  EXPECT_TRUE(DecodesWhole(xdr_ZQGetServerStatisticsReturn_G5,
+                           Cat({Control(5), results, kNewerStatus})));
+  EXPECT_TRUE(DecodesWhole(xdr_ZQSetServerStatisticsArgs_G5, Cat({Control(5), results})));
+  EXPECT_FALSE(DecodesWhole(xdr_ZQSetServerStatisticsArgs_G5,
+                            Cat({Control(5), Word(1), Word(7), Word(0)})));
+  uint32_t stats[2] = {3, 4};
+  ZQGetServerStatisticsArgs_G2 ask = Zeroed<ZQGetServerStatisticsArgs_G2>();
+  ask.requests = {2, stats};
+  Bytes wire;
+  ASSERT_TRUE(Encode(xdr_ZQGetServerStatisticsArgs_G2, &ask, &wire));
+  EXPECT_EQ(wire, Cat({Control(2), Word(2), Word(3), Word(4)}));
+
+  ZQStringArgs_G2 text = Zeroed<ZQStringArgs_G2>();
+  text.text = const_cast<char *>("abcde");
+  ASSERT_TRUE(Encode(xdr_ZQStringArgs_G2, &text, &wire));
+  EXPECT_EQ(wire, Cat({Control(2), Text("abcde")}));
+
+  // two numbers, a name, an id and counted bytes; the name rises from 31 to 255 bytes at G3b
+  ZQTypedNameBytesArgs t = Zeroed<ZQTypedNameBytesArgs>();
+  t.firstNumber = 1, t.secondNumber = 2, t.id = 7;
+  t.name = const_cast<char *>("n");
+  t.data = {2, const_cast<char *>("xy")};
+  ASSERT_TRUE(Encode(xdr_ZQTypedNameBytesArgs, &t, &wire));
+  EXPECT_EQ(wire, Cat({Control(5), Word(1), Word(2), Text("n"), Word(7), Text("xy")}));
+  for (size_t n : {31u, 32u, 255u, 256u}) {
+    const Bytes fields = Cat({Word(1), Word(2), Text(std::string(n, 'a')), Word(7), Text("xy")});
+    EXPECT_EQ(DecodesWhole(xdr_ZQTypedNameBytesArgs_G2, Cat({Control(2), fields})), n <= 31) << n;
+    EXPECT_EQ(DecodesWhole(xdr_ZQTypedNameBytesArgs_G3a, Cat({Control(3), fields})), n <= 31) << n;
+    EXPECT_EQ(DecodesWhole(xdr_ZQTypedNameBytesArgs_G3b, Cat({Control(3), fields})), n <= 255) << n;
+    EXPECT_EQ(DecodesWhole(xdr_ZQTypedNameBytesArgs_G4, Cat({Control(4), fields})), n <= 255) << n;
+  }
+}
+
+// The layouts the interface fills and reads, worked out for x86-64: the control record is 168
+// bytes (two words, three text pointers around a 24-byte byte list, six texts, four words, a
+// property list, six words and a flag, padded to 8); lists and counted bytes are 16.
+TEST(RecordLayouts, InterfaceVersionsOfTheSmallRecords) {
+  EXPECT_EQ(sizeof(ZQCallContextRecord), 168u);
+  EXPECT_EQ(sizeof(ZQControlOnlyArgs), 168u);
+  EXPECT_EQ(sizeof(ZQBytesReturn), 168u + 16 + 16);
+  EXPECT_EQ(sizeof(ZQExecuteProcessArgs), 168u + 8 + 8);     // text, wait word, padding
+  EXPECT_EQ(sizeof(ZQExecuteProcessReturn), 168u + 8 + 16 + 16);
+  EXPECT_EQ(sizeof(ZQVerifyUserReturn), 168u + 8 + 16);      // three bytes, padding
+  EXPECT_EQ(sizeof(ZQVerifyUserReturn_G5b), 168u + 16 + 16); // three words, padding
+  EXPECT_EQ(offsetof(ZQVerifyUserReturn, thirdFlag), 170u);
+  EXPECT_EQ(sizeof(ZQBeginClientManagedTransactionReturn), 168u + 16 + 16);
+  EXPECT_EQ(sizeof(ZQControlIntArgs), 168u + 8);
+  EXPECT_EQ(sizeof(ZQGetServerInfoArgs), 168u + 16);
+  EXPECT_EQ(sizeof(ZQGetServerInfoReturn), 168u + 16 + 16);
 }
 
 }  // namespace
