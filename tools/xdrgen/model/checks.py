@@ -56,7 +56,7 @@ class Checks:
                     continue
                 if a.member == t.disc:
                     fail(a.loc, f"arm member '{a.member}' has the discriminant's name")
-                self.check_ft(a.ft, a.loc, 'arm')
+                self.check_ft(a.ft, a.loc, 'memonly' if t.codec == 'none' else 'arm')
                 if a.ft.kind == 'carray':
                     fail(a.loc, 'an arm cannot be an inline counted array; use a list type')
                 old = t.members.get(a.member)
@@ -88,8 +88,12 @@ class Checks:
                 fail(r.loc, 'cap applies to the copy of a list')
             for m, v in r.reset:
                 members = self.memory_members(t)
-                if m not in members:
-                    fail(r.loc, f"'{t.name}' has no member '{m}' to reset")
+                # a path into a member resets part of it: 'name[0]', 'target.u.objectName[0]'
+                head = re.split(r'[.\[]', m, maxsplit=1)[0]
+                if t.kind == 'union' and head != m:
+                    members = members | {'u'}  # a path into the arms
+                if head not in members:
+                    fail(r.loc, f"'{t.name}' has no member '{head}' to reset")
                 if not re.match(r'^-?\d+$', v):
                     fail(r.loc, f"reset value '{v}' is not a number")
 

@@ -19,6 +19,7 @@ class Errors(ExpectError, unittest.TestCase):
             ('list L of u32\nlist M of i32 layout L', 2, 'memory differs'),
             ('size Q 8', 1, "unknown type 'Q'"),
             ('list L of u32\nfree F L reset nothing', 2, "no member 'nothing'"),
+            ('struct A\n  n char[4]\nend\nfree F A reset m[0]', 4, "no member 'm'"),
         ]
         for text, line, fragment in cases:
             with self.subTest(text=text):
