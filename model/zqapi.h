@@ -180,4 +180,31 @@ typedef ZQFormQueryActionV1 ZQTwoSchemaAssignmentsV1;
 typedef ZQFormQueryAction ZQTwoSchemaAssignments;
 #define xdr_ZQTwoSchemaAssignments xdr_ZQFormQueryAction
 
+/* Containers, field limits, character menus, field definitions and the other records of the
+ * interface itself. */
+#include "model/charmenu_xdr.h"
+#include "model/container_xdr.h"
+#include "model/fielddef_xdr.h"
+#include "model/fieldlimit_xdr.h"
+
+ZQ_BEGIN_DECLS
+
+/* Other names of the field-limit members and their lists. */
+typedef ZQEnumLimit ZQFieldLimitType6;
+typedef ZQDecimalLimit ZQFieldLimitType10;
+typedef ZQCurrencyLimit ZQFieldLimitType12;
+typedef ZQCurrencyCodeList ZQPairList;
+typedef ZQEnumItem ZQNamedNumber;
+typedef ZQEnumItemList ZQNamedNumberList;
+
+/* Per-field arguments of the multiple-field calls: element i belongs to field i, null when the
+ * field gives none. FreePointerList frees the elements. */
+typedef struct ZQPointerList {
+  uint32_t count;
+  void **items;
+} ZQPointerList;
+ZQ_EXPORT void FreePointerList(ZQPointerList *list, unsigned char freeStruct);
+
+ZQ_END_DECLS
+
 #endif
