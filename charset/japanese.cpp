@@ -188,6 +188,32 @@ char *EucToJis(const char *src, char *dst, size_t capacity, bool *complete) {
   return ToJis(src, dst, capacity, complete, NextEuc);
 }
 
+char *SjisToEuc(const char *src, char *dst) {
+  const auto *s = reinterpret_cast<const Byte *>(src);
+  auto *d = reinterpret_cast<Byte *>(dst);
+  while (*s != 0) {
+    if (SjisLead(s[0]) && s[1] != 0) {
+      if (SjisTrail(s[1])) {
+        JisOf(s[0], s[1], d);
+        d[0] |= 0x80;
+        d[1] |= 0x80;
+      } else {
+        d[0] = s[0];
+        d[1] = s[1];
+      }
+      d += 2;
+      s += 2;
+    } else if (Kana(s[0])) {
+      *d++ = 0x8E;
+      *d++ = *s++;
+    } else {
+      *d++ = *s++;
+    }
+  }
+  *d = 0;
+  return reinterpret_cast<char *>(d);
+}
+
 }  // namespace zq::charset
 
 using namespace zq::charset;
@@ -219,29 +245,7 @@ void JisToSjisCode(unsigned char *p) {
 }
 
 char *ConvertSjisToEuc(const char *src, char *dst) {
-  if (src == nullptr || dst == nullptr) return dst;
-  const auto *s = reinterpret_cast<const Byte *>(src);
-  auto *d = reinterpret_cast<Byte *>(dst);
-  while (*s != 0) {
-    if (SjisLead(s[0]) && s[1] != 0) {
-      if (SjisTrail(s[1])) {
-        JisOf(s[0], s[1], d);
-        d[0] |= 0x80;
-        d[1] |= 0x80;
-      } else {
-        d[0] = s[0];
-        d[1] = s[1];
-      }
-      d += 2;
-      s += 2;
-    } else if (Kana(s[0])) {
-      *d++ = 0x8E;
-      *d++ = *s++;
-    } else {
-      *d++ = *s++;
-    }
-  }
-  *d = 0;
+  if (src != nullptr && dst != nullptr) SjisToEuc(src, dst);
   return dst;
 }
 
