@@ -480,6 +480,158 @@ TEST(FieldRecords, SetArgumentsCodeTheirLimitAsTheGenerationBefore) {
   }
 }
 
+// The first and the newest version of each field family, every field set, against the whole
+// wire image worked out from the tables.
+template <class T>
+Bytes Coded(bool_t (*codec)(XDR *, T *), T *r) {
+  Bytes wire;
+  EXPECT_TRUE(Encode(codec, r, &wire));
+  return wire;
+}
+
+TEST(FieldRecords, FirstAndNewestVersionsWhole) {
+  char text[] = "x", help[] = "h", one[] = "F", name[] = "N", owner[] = "o";
+  ZQPermissionItem perm[1] = {{3, 1}};
+  ZQPermissionList permLists[2] = {{0, nullptr}, {1, perm}};
+  ZQPropertyValue prop[1] = {};
+  prop[0].propertyId = 20;
+  prop[0].value.kind = 2;
+  prop[0].value.u.integer = 7;
+  const Bytes counted = Cat({Word(2), {'h', 0, 0, 0}});
+
+  auto g1 = Zero<ZQGetFieldReturn_G1>();
+  strcpy(g1.fieldName, "Name");
+  g1.dataType = 4;
+  g1.option = 1;
+  g1.createMode = 2;
+  g1.defaultValue.kind = 2;
+  g1.defaultValue.u.integer = -5;
+  g1.firstPermissions = {1, perm};
+  g1.limit.dataType = 4;
+  g1.limit.u.character = {1, text};
+  g1.display = {1, 2, -3, 4, 5};
+  g1.helpText = {2, help};
+  g1.timestamp = 1000;
+  EXPECT_EQ(Coded(xdr_ZQGetFieldReturn_G1, &g1),
+            Cat({Zeros(88), Slot("Name", 31), Word(4), Word(1), Word(2), Word(2),
+                 Word(0xFFFFFFFB), Word(1), Word(3), Word(1), Word(4), Word(1), Str("x"), Word(1),
+                 Word(2), Word(0xFFFFFFFD), Word(4), Word(5), counted, Word(1000), Word(0)}));
+
+  auto g5 = Zero<ZQGetFieldReturn_G5d>();
+  strcpy(g5.fieldName, "Name");
+  g5.mapping.kind = 2;
+  g5.mapping.u.join = {1, 77};
+  g5.dataType = 4;
+  g5.option = 1;
+  g5.createMode = 2;
+  g5.fourth = 9;
+  g5.defaultValue.kind = 4;
+  g5.defaultValue.u.text = text;
+  g5.permissions = {1, perm};
+  g5.limit.dataType = 4;
+  g5.limit.u.character = {1, 2, 3, "p", text, 4, 5, 6};
+  g5.helpText = {2, help};
+  g5.timestamp = 1000;
+  strcpy(g5.owner, "o");
+  g5.properties = {1, prop};
+  EXPECT_EQ(Coded(xdr_ZQGetFieldReturn_G5d, &g5),
+            Cat({Zeros(100), Str("Name"), Word(2), Word(1), Word(77), Word(4), Word(1), Word(2),
+                 Word(9), Word(4), Str("x"), Word(0), Word(1), Word(3), Word(1), Word(4), Word(1),
+                 Word(2), Word(3), Str("p"), Str("x"), Word(4), Word(5), Word(6), Word(0), Word(0),
+                 counted, Word(1000), Str("o"), Str(""), Word(0), Word(1), Word(20), Word(2),
+                 Word(7), Word(0)}));
+
+  auto create = [&](auto &c) {
+    c.formName = one;
+    c.fieldId = 9;
+    c.idFlag = 1;
+    c.fieldName = name;
+    c.dataType = 2;
+    c.option = 1;
+    c.createMode = 1;
+    c.limit.dataType = 2;
+    c.limit.u.integer = {1, 10};
+    c.helpText = help;
+  };
+  auto c1 = Zero<ZQCreateFieldArgs_G1>();
+  create(c1);
+  EXPECT_EQ(Coded(xdr_ZQCreateFieldArgs_G1, &c1),
+            Cat({Zeros(88), Str("F"), Word(9), Word(1), Str("N"), Word(2), Word(1), Word(1),
+                 Word(0), Word(0), Word(2), Word(1), Word(10), Zeros(20), Str("h")}));
+
+  auto c5 = Zero<ZQCreateFieldArgs_G5c>();
+  create(c5);
+  c5.mapping.kind = 1;
+  c5.owner = owner;
+  c5.properties = {1, prop};
+  EXPECT_EQ(Coded(xdr_ZQCreateFieldArgs_G5c, &c5),
+            Cat({Zeros(100), Str("F"), Word(9), Word(1), Str("N"), Word(1), Word(2), Word(1),
+                 Word(1), Word(0), Word(0), Word(0), Word(2), Word(1), Word(10), Word(0), Word(0),
+                 Str("h"), Str("o"), Word(0), Word(1), Word(20), Word(2), Word(7)}));
+
+  // one field in every list of the multiple read
+  ZQFlagByte flag[1] = {1};
+  ZQNumericId id[1] = {9};
+  ZQName names[1] = {"a"}, owners[1] = {"o"};
+  ZQLegacyName legacyNames[1] = {"a"}, legacyOwners[1] = {"o"};
+  ZQFieldMapping mapping[1] = {};
+  mapping[0].kind = 1;
+  uint32_t two[1] = {2}, single[1] = {1}, three[1] = {3};
+  ZQValue value[1] = {};
+  ZQFieldLimit limit[1] = {};
+  limit[0].dataType = 2;
+  limit[0].u.integer = {0, 5};
+  ZQDisplayInstanceList display[1] = {};
+  ZQCountedString helpTexts[1] = {{0, nullptr}};
+  ZQTimestamp time[1] = {7};
+  ZQPropertyList props[1] = {{0, nullptr}};
+  auto common = [&](auto &m) {
+    m.flags = {1, flag};
+    m.fieldIds = {1, id};
+    m.dataTypes = {1, two};
+    m.options = {1, single};
+    m.createModes = {1, single};
+    m.defaultValues = {1, value};
+    m.firstPermissions = {1, permLists};
+    m.displays = {1, display};
+    m.helpTexts = {1, helpTexts};
+    m.timestamps = {1, time};
+  };
+  auto m3 = Zero<ZQGetMultipleFieldsReturn_G3a>();
+  common(m3);
+  m3.names = {1, legacyNames};
+  ZQFieldMappingV1 mappingV1[1] = {};
+  mappingV1[0].kind = 1;
+  m3.mappings = {1, mappingV1};
+  ZQFieldLimitV4 limitV4[1] = {};
+  limitV4[0].dataType = 2;
+  limitV4[0].u.integer = {0, 5};
+  m3.limits = {1, limitV4};
+  m3.owners = {1, legacyOwners};
+  EXPECT_EQ(Coded(xdr_ZQGetMultipleFieldsReturn_G3a, &m3),
+            Cat({Zeros(140), Word(1), Word(1), Word(1), Word(9), Word(1), Slot("a", 31), Word(1),
+                 Word(1), Word(1), Word(2), Word(1), Word(1), Word(1), Word(1), Word(1), Word(0),
+                 Word(1), Word(0), Word(1), Word(2), Word(0), Word(5), Word(1), Word(0), Word(0),
+                 Word(1), Word(0), Word(1), Word(7), Word(1), Slot("o", 31), Word(0), Word(0),
+                 Word(0)}));
+
+  auto m5 = Zero<ZQGetMultipleFieldsReturn_G5d>();
+  common(m5);
+  m5.names = {1, names};
+  m5.mappings = {1, mapping};
+  m5.fourths = {1, three};
+  m5.permissions = {1, permLists + 1};
+  m5.limits = {1, limit};
+  m5.owners = {1, owners};
+  m5.properties = {1, props};
+  EXPECT_EQ(Coded(xdr_ZQGetMultipleFieldsReturn_G5d, &m5),
+            Cat({Zeros(100), Word(1), Word(1), Word(1), Word(9), Word(1), Str("a"), Word(1),
+                 Word(1), Word(1), Word(2), Word(1), Word(1), Word(1), Word(1), Word(1), Word(3),
+                 Word(1), Word(0), Word(1), Word(0), Word(1), Word(1), Word(3), Word(1), Word(1),
+                 Word(2), Word(0), Word(5), Word(1), Word(0), Word(0), Word(1), Word(0), Word(1),
+                 Word(7), Word(1), Str("o"), Word(0), Word(0), Word(1), Word(0), Word(0)}));
+}
+
 // Revision records code a number declared int or u32 as the same four bytes.
 TEST(RevisionRecords, SignednessDoesNotShowOnTheWire) {
   auto s = Zero<ZQRevisionObjectArgs_G5s>();
