@@ -21,7 +21,7 @@ using zq::test::rec::Cat;
 using zq::test::rec::DecodesWhole;
 using zq::test::rec::FindCodec;
 using zq::test::rec::Slot;
-using zq::test::rec::Str;
+using zq::test::rec::Text;
 using zq::test::rec::Word;
 using zq::test::rec::Zeros;
 
@@ -172,21 +172,21 @@ TEST(FieldRecords, NewFieldNameMovesAndReturns) {
   auto g1 = Zero<ZQSetFieldArgs_G1>();
   FillSet(&g1);
   g1.newName = newName;
-  ExpectAfter(xdr_ZQSetFieldArgs_G1, &g1, 88, Cat({Str("F"), Word(9), Word(1), Str("N"), Word(2), Word(3)}));
+  ExpectAfter(xdr_ZQSetFieldArgs_G1, &g1, 88, Cat({Text("F"), Word(9), Word(1), Text("N"), Word(2), Word(3)}));
   auto g2a = Zero<ZQSetFieldArgs_G2a>();
   FillSet(&g2a);
-  ExpectAfter(xdr_ZQSetFieldArgs_G2a, &g2a, 100, Cat({Str("F"), Word(9), Word(1), Word(2), Word(3), Word(0)}));  // then the value
+  ExpectAfter(xdr_ZQSetFieldArgs_G2a, &g2a, 100, Cat({Text("F"), Word(9), Word(1), Word(2), Word(3), Word(0)}));  // then the value
   auto g2c = Zero<ZQSetFieldArgs_G2c>();
   FillSet(&g2c);
   g2c.newName = newName;
-  ExpectAfter(xdr_ZQSetFieldArgs_G2c, &g2c, 100, Cat({Str("F"), Word(9), Str("N"), Word(1), Word(2), Word(3)}));
+  ExpectAfter(xdr_ZQSetFieldArgs_G2c, &g2c, 100, Cat({Text("F"), Word(9), Text("N"), Word(1), Word(2), Word(3)}));
   // the mapping after the change mask from G3c on
   auto g3c = Zero<ZQSetFieldArgs_G3c>();
   FillSet(&g3c);
   g3c.newName = newName;
   g3c.mapping.kind = 2;
   g3c.mapping.u.join = {1, 77};
-  ExpectAfter(xdr_ZQSetFieldArgs_G3c, &g3c, 140, Cat({Str("F"), Word(9), Str("N"), Word(1), Word(2), Word(1), Word(77), Word(2),
+  ExpectAfter(xdr_ZQSetFieldArgs_G3c, &g3c, 140, Cat({Text("F"), Word(9), Text("N"), Word(1), Word(2), Word(1), Word(77), Word(2),
                  Word(3)}));
 }
 
@@ -199,7 +199,7 @@ TEST(FieldRecords, OptionsWiden) {
   static_assert(sizeof(ZQDeleteFieldArgs_G2a::option) == 1);
   static_assert(sizeof(ZQDeleteFieldArgs_G2b::option) == 4);
 
-  const Bytes key = Cat({Str("F"), Word(9)});
+  const Bytes key = Cat({Text("F"), Word(9)});
   auto d1 = Zero<ZQDeleteFieldArgs_G1>();
   ASSERT_TRUE(Decode(xdr_ZQDeleteFieldArgs_G1, Cat({Zeros(88), key, Word(7)}), &d1));
   EXPECT_EQ(d1.option, 1);
@@ -345,20 +345,20 @@ TEST(FieldRecords, ListArgumentsInTableOrder) {
   Bytes wire;
   ASSERT_TRUE(Encode(xdr_ZQGetMultipleFieldsArgs_G3a, &m, &wire));
   // no timestamp: the record ends with the mask
-  EXPECT_EQ(wire, Cat({Zeros(140), Str("F"), Word(1), Word(7), Word(5)}));
+  EXPECT_EQ(wire, Cat({Zeros(140), Text("F"), Word(1), Word(7), Word(5)}));
   auto t = Zero<ZQGetMultipleFieldsArgs_G3b>();
   t.formName = m.formName;
   t.fieldIds = m.fieldIds;
   t.mask = 5;
   t.timestamp = -2;
   ASSERT_TRUE(Encode(xdr_ZQGetMultipleFieldsArgs_G3b, &t, &wire));
-  EXPECT_EQ(wire, Cat({Zeros(140), Str("F"), Word(1), Word(7), Word(5), Word(0xFFFFFFFE)}));
+  EXPECT_EQ(wire, Cat({Zeros(140), Text("F"), Word(1), Word(7), Word(5), Word(0xFFFFFFFE)}));
 
   auto a = Zero<ZQGetListFieldArgs_G2a>();
   a.formName = m.formName;
   a.timestamp = 1000;
   ASSERT_TRUE(Encode(xdr_ZQGetListFieldArgs_G2a, &a, &wire));
-  EXPECT_EQ(wire, Cat({Zeros(100), Str("F"), Word(1000)}));
+  EXPECT_EQ(wire, Cat({Zeros(100), Text("F"), Word(1000)}));
   EXPECT_EQ(wire.size(), 112u);
   // the caller's number goes before the time
   auto numbered = [&](auto r, auto codec, const Bytes &expected) {
@@ -370,9 +370,9 @@ TEST(FieldRecords, ListArgumentsInTableOrder) {
     EXPECT_EQ(out, expected);
   };
   numbered(Zero<ZQGetListFieldArgs_G2b>(), xdr_ZQGetListFieldArgs_G2b,
-           Cat({Zeros(100), Str("F"), Word(7), Word(1000)}));  // 116 bytes
+           Cat({Zeros(100), Text("F"), Word(7), Word(1000)}));  // 116 bytes
   numbered(Zero<ZQGetListFieldArgs_G5b>(), xdr_ZQGetListFieldArgs_G5b,
-           Cat({Zeros(100), Str("F"), Word(7), Word(1000), Word(0), Word(0)}));
+           Cat({Zeros(100), Text("F"), Word(7), Word(1000), Word(0), Word(0)}));
 }
 
 // G5a and G5b share their memory; G5a sends each name as its whole slot, G5b as a string written
@@ -386,7 +386,7 @@ TEST(FieldRecords, FieldNamesWholeOrInPlace) {
   ASSERT_TRUE(Encode(xdr_ZQGetListFieldNameReturn_G5a, asFixed, &fixed));
   ASSERT_TRUE(Encode(xdr_ZQGetListFieldNameReturn_G5b, &r, &inPlace));
   EXPECT_EQ(fixed, Cat({Zeros(100), Word(2), Slot("ab", 255), Slot("Status", 255), Word(0)}));
-  EXPECT_EQ(inPlace, Cat({Zeros(100), Word(2), Str("ab"), Str("Status"), Word(0)}));
+  EXPECT_EQ(inPlace, Cat({Zeros(100), Word(2), Text("ab"), Text("Status"), Word(0)}));
   for (const Bytes *wire : {&fixed, &inPlace}) {
     auto back = Zero<ZQGetListFieldNameReturn>();
     ASSERT_TRUE(Decode(wire == &fixed ? xdr_ZQGetListFieldNameReturn_G5a
@@ -397,10 +397,10 @@ TEST(FieldRecords, FieldNamesWholeOrInPlace) {
     Release(xdr_ZQGetListFieldNameReturn_G5b, &back);
   }
   // 255 characters do not fit an in-place slot
-  const Bytes tooLong = Cat({Zeros(100), Word(1), Str(std::string(255, 'n')), Word(0)});
+  const Bytes tooLong = Cat({Zeros(100), Word(1), Text(std::string(255, 'n')), Word(0)});
   EXPECT_FALSE(DecodesWhole(*FindCodec("ZQGetListFieldNameReturn_G5b"), tooLong));
   EXPECT_TRUE(DecodesWhole(*FindCodec("ZQGetListFieldNameReturn_G5b"),
-                           Cat({Zeros(100), Word(1), Str(std::string(254, 'n')), Word(0)})));
+                           Cat({Zeros(100), Word(1), Text(std::string(254, 'n')), Word(0)})));
 }
 
 // The set and create arguments carry the caller's ZQFieldLimit coded as the generation before:
@@ -421,7 +421,7 @@ TEST(FieldRecords, SetArgumentsCodeTheirLimitAsTheGenerationBefore) {
     ZQCharLimit &c = cases[0].limit.u.character;
     c = {1, 2, 3, "pattern", const_cast<char *>("x*"), 4, 5, 6};
   }
-  cases[0].wire = Cat({Word(4), Word(1), Word(2), Word(3), Slot("pattern", 255), Str("x*"),
+  cases[0].wire = Cat({Word(4), Word(1), Word(2), Word(3), Slot("pattern", 255), Text("x*"),
                        Word(4), Word(5), Word(6)});
   cases[1].what = "enumeration";
   memset(&cases[1].limit, 0, sizeof(ZQFieldLimit));
@@ -514,7 +514,7 @@ TEST(FieldRecords, FirstAndNewestVersionsWhole) {
   g1.timestamp = 1000;
   EXPECT_EQ(Coded(xdr_ZQGetFieldReturn_G1, &g1),
             Cat({Zeros(88), Slot("Name", 31), Word(4), Word(1), Word(2), Word(2),
-                 Word(0xFFFFFFFB), Word(1), Word(3), Word(1), Word(4), Word(1), Str("x"), Word(1),
+                 Word(0xFFFFFFFB), Word(1), Word(3), Word(1), Word(4), Word(1), Text("x"), Word(1),
                  Word(2), Word(0xFFFFFFFD), Word(4), Word(5), counted, Word(1000), Word(0)}));
 
   auto g5 = Zero<ZQGetFieldReturn_G5d>();
@@ -535,10 +535,10 @@ TEST(FieldRecords, FirstAndNewestVersionsWhole) {
   strcpy(g5.owner, "o");
   g5.properties = {1, prop};
   EXPECT_EQ(Coded(xdr_ZQGetFieldReturn_G5d, &g5),
-            Cat({Zeros(100), Str("Name"), Word(2), Word(1), Word(77), Word(4), Word(1), Word(2),
-                 Word(9), Word(4), Str("x"), Word(0), Word(1), Word(3), Word(1), Word(4), Word(1),
-                 Word(2), Word(3), Str("p"), Str("x"), Word(4), Word(5), Word(6), Word(0), Word(0),
-                 counted, Word(1000), Str("o"), Str(""), Word(0), Word(1), Word(20), Word(2),
+            Cat({Zeros(100), Text("Name"), Word(2), Word(1), Word(77), Word(4), Word(1), Word(2),
+                 Word(9), Word(4), Text("x"), Word(0), Word(1), Word(3), Word(1), Word(4), Word(1),
+                 Word(2), Word(3), Text("p"), Text("x"), Word(4), Word(5), Word(6), Word(0), Word(0),
+                 counted, Word(1000), Text("o"), Text(""), Word(0), Word(1), Word(20), Word(2),
                  Word(7), Word(0)}));
 
   auto create = [&](auto &c) {
@@ -556,8 +556,8 @@ TEST(FieldRecords, FirstAndNewestVersionsWhole) {
   auto c1 = Zero<ZQCreateFieldArgs_G1>();
   create(c1);
   EXPECT_EQ(Coded(xdr_ZQCreateFieldArgs_G1, &c1),
-            Cat({Zeros(88), Str("F"), Word(9), Word(1), Str("N"), Word(2), Word(1), Word(1),
-                 Word(0), Word(0), Word(2), Word(1), Word(10), Zeros(20), Str("h")}));
+            Cat({Zeros(88), Text("F"), Word(9), Word(1), Text("N"), Word(2), Word(1), Word(1),
+                 Word(0), Word(0), Word(2), Word(1), Word(10), Zeros(20), Text("h")}));
 
   auto c5 = Zero<ZQCreateFieldArgs_G5c>();
   create(c5);
@@ -565,9 +565,9 @@ TEST(FieldRecords, FirstAndNewestVersionsWhole) {
   c5.owner = owner;
   c5.properties = {1, prop};
   EXPECT_EQ(Coded(xdr_ZQCreateFieldArgs_G5c, &c5),
-            Cat({Zeros(100), Str("F"), Word(9), Word(1), Str("N"), Word(1), Word(2), Word(1),
+            Cat({Zeros(100), Text("F"), Word(9), Word(1), Text("N"), Word(1), Word(2), Word(1),
                  Word(1), Word(0), Word(0), Word(0), Word(2), Word(1), Word(10), Word(0), Word(0),
-                 Str("h"), Str("o"), Word(0), Word(1), Word(20), Word(2), Word(7)}));
+                 Text("h"), Text("o"), Word(0), Word(1), Word(20), Word(2), Word(7)}));
 
   // one field in every list of the multiple read
   ZQFlagByte flag[1] = {1};
@@ -625,11 +625,11 @@ TEST(FieldRecords, FirstAndNewestVersionsWhole) {
   m5.owners = {1, owners};
   m5.properties = {1, props};
   EXPECT_EQ(Coded(xdr_ZQGetMultipleFieldsReturn_G5d, &m5),
-            Cat({Zeros(100), Word(1), Word(1), Word(1), Word(9), Word(1), Str("a"), Word(1),
+            Cat({Zeros(100), Word(1), Word(1), Word(1), Word(9), Word(1), Text("a"), Word(1),
                  Word(1), Word(1), Word(2), Word(1), Word(1), Word(1), Word(1), Word(1), Word(3),
                  Word(1), Word(0), Word(1), Word(0), Word(1), Word(1), Word(3), Word(1), Word(1),
                  Word(2), Word(0), Word(5), Word(1), Word(0), Word(0), Word(1), Word(0), Word(1),
-                 Word(7), Word(1), Str("o"), Word(0), Word(0), Word(1), Word(0), Word(0)}));
+                 Word(7), Word(1), Text("o"), Word(0), Word(0), Word(1), Word(0), Word(0)}));
 }
 
 // Revision records code a number declared int or u32 as the same four bytes.
@@ -648,11 +648,11 @@ TEST(RevisionRecords, SignednessDoesNotShowOnTheWire) {
   Bytes a, b;
   ASSERT_TRUE(Encode(xdr_ZQRevisionObjectArgs_G5s, &s, &a));
   ASSERT_TRUE(Encode(xdr_ZQRevisionObjectArgs_G5t, &t, &b));
-  EXPECT_EQ(a, Cat({Zeros(100), Str("r"), Word(1), Word(0xFFFFFFFF), Word(2)}));
+  EXPECT_EQ(a, Cat({Zeros(100), Text("r"), Word(1), Word(0xFFFFFFFF), Word(2)}));
   EXPECT_EQ(a.size(), 120u);
   EXPECT_EQ(a, b);
   auto back = Zero<ZQRevisionObjectArgs_G5t>();
-  Bytes large = Cat({Zeros(100), Str("r"), Word(1), Word(0xFFFFFFFF), Word(0xFFFFFFFE)});
+  Bytes large = Cat({Zeros(100), Text("r"), Word(1), Word(0xFFFFFFFF), Word(0xFFFFFFFE)});
   ASSERT_TRUE(Decode(xdr_ZQRevisionObjectArgs_G5t, large, &back));
   EXPECT_EQ(back.number, 0xFFFFFFFEu);
   Release(xdr_ZQRevisionObjectArgs_G5t, &back);
@@ -678,15 +678,15 @@ TEST(RevisionRecords, NamesAboveTheirMaximumFailEveryRecord) {
   }
   EXPECT_EQ(args, 22u);
   // the results hold names in place: at most 254 characters
-  const Bytes object = Cat({Word(0), Str(n255)});  // id, name
+  const Bytes object = Cat({Word(0), Text(n255)});  // id, name
   EXPECT_FALSE(DecodesWhole(*FindCodec("ZQRevisionObjectReturn_G5a"), Cat({Zeros(100), object})));
   EXPECT_FALSE(
       DecodesWhole(*FindCodec("ZQRevisionObjectReturn_G5b"), Cat({Zeros(100), Word(1), object})));
   EXPECT_FALSE(DecodesWhole(*FindCodec("ZQRevisionObjectReturn_G5c"),
-                            Cat({Zeros(100), Word(1), Word(0), Word(0), Str(n255)})));
+                            Cat({Zeros(100), Word(1), Word(0), Word(0), Text(n255)})));
   // a whole revision of the newest list: two ids, name, time, content, properties, items
   EXPECT_TRUE(DecodesWhole(*FindCodec("ZQRevisionObjectReturn_G5c"),
-                           Cat({Zeros(100), Word(1), Word(0), Word(0), Str(std::string(254, 'n')),
+                           Cat({Zeros(100), Word(1), Word(0), Word(0), Text(std::string(254, 'n')),
                                 Word(0), Word(0), Word(0), Word(0), Word(0)})));
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/xdrregistry.h"
+#include "record_bytes.h"
 #include "rpcrt/zqxdr.h"
 #include "support/xdr_memory.h"
 
@@ -19,6 +20,9 @@ namespace zq::test::rec {
 
 using mem::Bytes;
 using mem::Word;
+using wire::Cat;
+using wire::Text;
+using wire::Zeros;
 
 inline const gen::CodecInfo *FindCodec(const std::string &name) {
   for (const gen::CodecInfo &c : gen::RecordsCodecs())
@@ -43,21 +47,6 @@ T Zero() {
   return r;
 }
 
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-inline Bytes Zeros(size_t n) { return Bytes(n, 0); }
-
-// An XDR string or variable opaque: the length, the bytes, zeros to a multiple of four.
-inline Bytes Str(const std::string &s) {
-  Bytes out = Word(static_cast<uint32_t>(s.size()));
-  out.insert(out.end(), s.begin(), s.end());
-  out.resize(out.size() + (4 - s.size() % 4) % 4, 0);
-  return out;
-}
 
 // A fixed slot of n bytes on the wire: the text, zeros to n, zeros to a multiple of four.
 inline Bytes Slot(const std::string &s, size_t n) {
