@@ -14,6 +14,7 @@ ZQ_BEGIN_DECLS
 /* Wrappers the codecs call. */
 ZQ_EXPORT bool_t ZqXdrOpaque(XDR *xdrs, void *data, u_int length);
 ZQ_EXPORT bool_t ZqXdrString(XDR *xdrs, char **text, u_int maximum);
+/* Decoding into a null pointer allocates length + 1 bytes and puts a NUL after the bytes. */
 ZQ_EXPORT bool_t ZqXdrBytes(XDR *xdrs, char **bytes, u_int *length, u_int maximum);
 ZQ_EXPORT bool_t ZQGuardOpaqueOnHook(XDR *xdrs, void *slot);
 ZQ_EXPORT bool_t ZQGuardOpaqueOffHook(XDR *xdrs, void *slot);
