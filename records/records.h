@@ -10,6 +10,8 @@
 #include "records/process_xdr.h"
 #include "records/transaction_xdr.h"
 #include "records/serverinfo_xdr.h"
+#include "records/entry_xdr.h"
+#include "records/newest_xdr.h"
 
 /* further records */
 
