@@ -12,6 +12,7 @@
 #include "records/serverinfo_xdr.h"
 #include "records/entry_xdr.h"
 #include "records/newest_xdr.h"
+#include "records/multifield_xdr.h"
 
 /* further records */
 
