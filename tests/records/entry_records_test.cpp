@@ -4,13 +4,11 @@
 
 #include <cstddef>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "common/alloc.h"
-#include "model/xdrregistry.h"
 #include "records/record_bytes.h"
+#include "records/record_samples.h"
 #include "records/records.h"
 
 namespace {
@@ -19,7 +17,6 @@ using zq::test::mem::Bytes;
 using zq::test::mem::Decode;
 using zq::test::mem::Encode;
 using zq::test::mem::Release;
-using zq::test::record::Coded;
 using zq::test::record::DecodesWhole;
 using zq::test::record::Zeroed;
 using zq::test::wire::Cat;
@@ -27,54 +24,19 @@ using zq::test::wire::Control;
 using zq::test::wire::Text;
 using zq::test::wire::Word;
 using zq::test::wire::Zeros;
-
-char *S(const char *text) { return const_cast<char *>(text); }
+using namespace zq::test::samples;  // NOLINT: the shared samples and checks
+#define ROW ZQ_ROW
 
 // --- What the records are filled with, and the same on the wire
 
-ZQEntryId idPart = "000000000000001";  // 15 characters and the NUL fill the 16 bytes
-ZQEntryIdList id = {1, &idPart};
-uint32_t fieldIdItems[] = {1, 7};
-ZQNumericIdList fieldIds = {2, fieldIdItems};
-ZQFieldValue valueItem = {8, {2, {}}};  // field 8: integer 12 (set in Values())
-ZQFieldValueList values = {1, &valueItem};
-ZQFieldValueList *Values() {
-  valueItem.value.u.integer = 12;
-  return &values;
-}
 ZQSortItem sortItem = {1, 2};
 ZQSortList sort = {1, &sortItem};
 ZQEntryListField listField = {1, 20, {' '}};
 ZQEntryListFieldList listFields = {1, &listField};
 
-const Bytes kSchema = Text("form");
-const Bytes kIdPart = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '1', 0};
-const Bytes kId = Cat({Word(1), kIdPart});
-const Bytes kFieldIds = Cat({Word(2), Word(1), Word(7)});
-const Bytes kValues = Cat({Word(1), Word(8), Word(2), Word(12)});
 const Bytes kSort = Cat({Word(1), Word(1), Word(2)});
 const Bytes kListFields = Cat({Word(1), Word(1), Word(20), Bytes{' '}, Zeros(11)});
 const Bytes kEmptyQualifier = Word(0);
-
-void SetStatus(ZQStatusListV1 &l) {
-  static ZQStatusEntryV1 e = {2, 302, S("m")};
-  l = {1, &e};
-}
-void SetStatus(ZQStatusList &l) {
-  static ZQStatusEntry e = {2, 302, S("m"), nullptr};
-  l = {1, &e};
-}
-// the entry SetStatus puts in, as each generation codes it (a null detail goes as "")
-Bytes Status(int generation) {
-  return generation <= 2 ? zq::test::wire::OlderStatus() : zq::test::wire::NewerStatus();
-}
-
-struct Row {
-  const char *version;
-  Bytes got;
-  Bytes want;
-};
-#define ROW(version, fill, ...) {#version, Coded(xdr_##version, fill), Cat({__VA_ARGS__})}
 
 // --- Fills shared by the versions of one family
 
@@ -369,57 +331,9 @@ std::vector<Row> Rows() {
   };
 }
 
-const zq::gen::CodecInfo *Find(const std::string &name) {
-  for (const zq::gen::CodecInfo &c : zq::gen::RecordsCodecs())
-    if (name == c.name) return &c;
-  return nullptr;
-}
+TEST(EntryRecords, EveryVersionAgainstHandWorkedBytes) { CheckVersions(Rows()); }
 
-std::string Family(const std::string &version) { return version.substr(0, version.rfind('_')); }
-
-// Decodes wire into a fresh record with the registry's codec and releases it; the allocations the
-// decode made go to allocations.
-bool DecodeErased(const zq::gen::CodecInfo &c, const Bytes &wire, long *allocations = nullptr) {
-  std::vector<char> buf(wire.begin(), wire.end());
-  std::vector<char> record(c.size, 0);
-  XDR x;
-  zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_DECODE, nullptr);
-  zq_alloc_fail_nth(0);
-  bool ok = c.codec(&x, record.data()) && xdr_getpos(&x) == buf.size();
-  if (allocations) *allocations = zq_alloc_calls();
-  XDR f;
-  zq_xdrmem_create(&f, nullptr, 0, XDR_FREE, nullptr);
-  c.codec(&f, record.data());
-  return ok;
-}
-
-TEST(EntryRecords, EveryVersionAgainstHandWorkedBytes) {
-  const std::vector<Row> rows = Rows();
-  std::set<std::string> families, listed;
-  for (const Row &r : rows) {
-    EXPECT_EQ(r.got, r.want) << r.version;
-    families.insert(Family(r.version));
-    listed.insert(r.version);
-  }
-  // every version the tables list is here, and the descriptions make no other
-  std::set<std::string> generated;
-  for (const zq::gen::CodecInfo &c : zq::gen::RecordsCodecs()) {
-    std::string name = c.name;
-    if (name.find('_') != std::string::npos && families.count(Family(name))) generated.insert(name);
-  }
-  EXPECT_EQ(generated, listed);
-}
-
-TEST(EntryRecords, TruncatedInputFailsAndReleasesCleanly) {
-  for (const Row &r : Rows()) {
-    const zq::gen::CodecInfo *c = Find(r.version);
-    ASSERT_NE(c, nullptr) << r.version;
-    EXPECT_TRUE(DecodeErased(*c, r.want)) << r.version;
-    for (size_t n = 0; n < r.want.size(); n += 4)
-      EXPECT_FALSE(DecodeErased(*c, Bytes(r.want.begin(), r.want.begin() + n)))
-          << r.version << " cut at " << n;
-  }
-}
+TEST(EntryRecords, TruncatedInputFailsAndReleasesCleanly) { CheckTruncations(Rows()); }
 
 // A count far above the bytes left fails before anything is allocated for it: the decode makes
 // no more allocations than one that finds a zero count at that place (and then runs out).
