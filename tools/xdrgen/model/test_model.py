@@ -19,6 +19,15 @@ class Errors(ExpectError, unittest.TestCase):
             ('list L of u32\nlist M of i32 layout L', 2, 'memory differs'),
             ('size Q 8', 1, "unknown type 'Q'"),
             ('list L of u32\nfree F L reset nothing', 2, "no member 'nothing'"),
+            # kept-record states: members held by value, numbers, name slots, the whole record
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset u.nope', 10, "'U' has no member 'nope'"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset t.kind', 10, "does not hold a struct or union by value"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset t=1', 10, "'t' is not a number to set"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset name=1', 10, "'name' is not a number to set"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset u.kind=\"\"', 10, "'u.kind' is not a name slot"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset u.kind=x', 10, "not a number or"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset all,u.kind', 10, "stands alone"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\ndup D R slot', 10, "unknown option 'slot'"),
         ]
         for text, line, fragment in cases:
             with self.subTest(text=text):
@@ -161,6 +170,31 @@ union V = U3: 3 !; 9 z text
         self.assertEqual(t['U3'].arms[2].ft.name, 'B')
         self.assertEqual(sorted(t['U3'].arms), [0, 2, 3])
         self.assertEqual(sorted(t['V'].arms), [0, 2, 9])
+
+    def test_declared_layout_of_a_table_column(self):
+        text = """
+struct A
+  x u32
+end
+struct B = A: x u32@int
+unions U1 U2 on kind
+  2   v: B A
+end
+layout U1 U2
+"""
+        t = model(text).types
+        # the declared layout stays primary although declared after its twin
+        self.assertIs(t['U1'].primary, t['U2'])
+        self.assertIsNone(t['U2'].primary)
+        self.assertIs(t['B'].primary, t['A'])
+        for bad, fragment in [('layout U1 U2\nunions U1 U2 on kind\n  2 v: A A\nend',
+                               'not declared'),
+                              (text.replace('B A', 'u32 text'), 'memory differs'),
+                              (text + 'layout U1 U2', 'already has')]:
+            with self.subTest(bad=bad):
+                with self.assertRaises(DescriptionError) as cm:
+                    model(bad)
+                self.assertIn(fragment, str(cm.exception))
 
     def test_recursion_is_found(self):
         m = model("""

@@ -137,6 +137,16 @@ class Parser(LineReader):
             fail(loc, "expected 'size TYPE BYTES'")
         self.sizes.append((w[1], int(w[2]), loc))
 
+    def stmt_layout(self, line, w, loc, file):  # layout TYPE OTHER: TYPE has OTHER's memory
+        if len(w) != 3:
+            fail(loc, "expected 'layout TYPE OTHER'")
+        t = self.types.get(w[1])
+        if t is None:
+            fail(loc, f"'{w[1]}' is not declared before this line")
+        if t.layout_of:
+            fail(loc, f"'{w[1]}' already has the layout of '{t.layout_of}'")
+        t.layout_of = w[2]
+
     def stmt_generation(self, line, w, loc, file):
         if len(w) != 6 or w[2] != 'control' or w[4] != 'status' or not w[1].isdigit():
             fail(loc, "expected 'generation N control TYPE status TYPE'")
@@ -144,12 +154,17 @@ class Parser(LineReader):
 
     def stmt_free(self, line, w, loc, file, hand=False):
         if len(w) < 3:
-            fail(loc, "expected 'free NAME TYPE [reset a,b=1,...]'")
-        opts = parse_options(w[3:], loc, {'reset': True})
-        r = Routine(w[1], 'free', w[2], loc, hand=hand)
-        for item in opts.get('reset', '').split(','):
-            if item:
+            fail(loc, "expected 'free NAME TYPE [slot] [reset all | reset a,b.c=1,name=\"\",...]'")
+        opts = parse_options(w[3:], loc, {'reset': True, 'slot': False})
+        r = Routine(w[1], 'free', w[2], loc, hand=hand, slot='slot' in opts)
+        items = [i for i in opts.get('reset', '').split(',') if i]
+        if items == ['all']:
+            r.zero = True
+        else:
+            for item in items:
                 m, _, v = item.partition('=')
+                if m == 'all':
+                    fail(loc, "'reset all' zeroes the whole record and stands alone")
                 r.reset.append((m, v or '0'))
         self.routines.append(r)
 
