@@ -142,6 +142,31 @@ union V = U3: 3 !; 9 z text
         self.assertEqual(sorted(t['U3'].arms), [0, 2, 3])
         self.assertEqual(sorted(t['V'].arms), [0, 2, 9])
 
+    def test_declared_layout_of_a_table_column(self):
+        text = """
+struct A
+  x u32
+end
+struct B = A: x u32@int
+unions U1 U2 on kind
+  2   v: B A
+end
+layout U1 U2
+"""
+        t = model(text).types
+        # the declared layout stays primary although declared after its twin
+        self.assertIs(t['U1'].primary, t['U2'])
+        self.assertIsNone(t['U2'].primary)
+        self.assertIs(t['B'].primary, t['A'])
+        for bad, fragment in [('layout U1 U2\nunions U1 U2 on kind\n  2 v: A A\nend',
+                               'not declared'),
+                              (text.replace('B A', 'u32 text'), 'memory differs'),
+                              (text + 'layout U1 U2', 'already has')]:
+            with self.subTest(bad=bad):
+                with self.assertRaises(DescriptionError) as cm:
+                    model(bad)
+                self.assertIn(fragment, str(cm.exception))
+
     def test_recursion_is_found(self):
         m = model("""
 union Q on op
