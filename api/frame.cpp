@@ -32,6 +32,20 @@ thread_local ThreadContext gThreadContext;
 
 }  // namespace
 
+CharsetNumber CharsetNumberForServerName(const char *name) {
+  // The family names win over the exact name the server gave ("EUC-KR" counts as "EUC").
+  for (const char *family : {"EUC", "SJIS", "UTF-8"}) {
+    if (CharsetStrStr(name, family) != nullptr) return CharsetNumberFromName(family);
+  }
+  return CharsetNumberFromName(name);
+}
+
+void ReleaseCharsetReply(CharsetQueryReturn *reply) {
+  rpc_ctx *context = rpc_get_thread_ctx();
+  rpc_xdr_free(context, reinterpret_cast<xdrproc_t>(xdr_ZQServerInfoList), &reply->info);
+  FreeStatusList(&reply->status, 0);
+}
+
 uint32_t ServerCharsetNumber() {
   return gServerCharset.load(std::memory_order_relaxed);
 }
@@ -90,7 +104,45 @@ int FillCallContextRecord(ZQCallContextRecord *record, const ZQCallContext *cont
   record->numberE = context->lastValues[1];
   record->numberF = context->lastValues[2];
   record->numberG = context->lastValues[3];
+  if (ServerCharsetNumber() == kCharsetUnknown) QueryServerCharset();
   SendInterfaceVersion();
+  return 0;
+}
+
+void QueryServerCharset(void) {
+  SendInterfaceVersion();
+  uint32_t item = kCharsetItem;
+  CharsetQueryArgs args;
+  CharsetQueryReturn reply;
+  zq::model::Zero(&args);
+  zq::model::Zero(&reply);
+  args.requests = ZQServerInfoRequestList{1, &item};
+  NotifyBegin(kServerInfoOperation);
+  uint32_t answer = 0;
+  if (auto procedure = HostEntry<ZQHostProcedure>(slot::kServerInfo)) {
+    answer = procedure(&args, &reply, nullptr);
+  }
+  NotifyEnd();
+  if (answer == 0) {
+    // Nothing the host left in a failed reply is read, but all of it is released.
+    ReleaseCharsetReply(&reply);
+    return;
+  }
+  char name[kCharsetTextBytes + 1] = {};
+  const ZQServerInfoList &info = reply.info;
+  if (info.count != 0 && info.items != nullptr && info.items[0].value.kind == kTextValue &&
+      info.items[0].value.u.text != nullptr) {
+    CharsetSafeCopy(name, info.items[0].value.u.text, kCharsetTextBytes);
+    name[kCharsetTextBytes] = '\0';
+  }
+  ReleaseCharsetReply(&reply);
+  StoreServerCharset(static_cast<uint32_t>(CharsetNumberForServerName(name)));
+}
+
+uint32_t ZQIGetServerCharSet(ZQCallContext *, char *charsetName, ZQStatusList *) {
+  EnsureThreadXdrContext();
+  if (ServerCharsetNumber() == kCharsetUnknown) QueryServerCharset();
+  CharsetNameFromNumber(ServerCharsetNumber(), charsetName);
   return 0;
 }
 

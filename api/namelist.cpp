@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "api/namelist.h"
 #include "api/zqi.h"
 #include "common/alloc.h"
 
@@ -47,13 +48,15 @@ int NameListFromHost(void *list) {
   for (uint32_t i = 0; error == 0 && i < count; ++i) {
     const uint32_t length = items[i].length;
     if (length == 0) continue;
-    // A host that counts the terminator sends 255 for a name of 254 characters.
-    if (length > kSlot || (length == kSlot && items[i].bytes[kLongest] != '\0')) {
+    const char *text = items[i].bytes;
+    // A host that counts the terminator sends 255 for a name of 254 characters; anything
+    // longer does not fit a slot.
+    if (length > kSlot || (length == kSlot && (text == nullptr || text[kLongest] != '\0'))) {
       error = 103;
       break;
     }
-    if (items[i].bytes == nullptr) continue;
-    std::memcpy(slots[i], items[i].bytes, strnlen(items[i].bytes, std::min(length, kLongest)));
+    if (text == nullptr) continue;
+    std::memcpy(slots[i], text, strnlen(text, std::min(length, kLongest)));
   }
   ReleaseHostItems(items, count);
   if (error != 0) {
@@ -96,4 +99,87 @@ int NameListToHost(void *list) {
   return 0;
 }
 
+int WorkflowSchemaRefFromHost(ZQWorkflowSchemaRef *holder) {
+  return holder != nullptr ? NameListFromHost(holder->u.names) : 0;
+}
+
+int WorkflowSchemaRefToHost(ZQWorkflowSchemaRef *holder) {
+  return holder != nullptr ? NameListToHost(holder->u.names) : 0;
+}
+
 }  // extern "C"
+
+namespace {
+
+// Converts each item's list in order; the first error stops the walk, leaving the lists after
+// it unconverted.
+template <class List, class Convert>
+int EachItem(List *list, Convert convert) {
+  if (list == nullptr || list->items == nullptr) return 0;
+  for (uint32_t i = 0; i < list->count; ++i) {
+    if (int error = convert(&list->items[i]); error != 0) return error;
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int WorkflowSchemaRefListFromHost(ZQWorkflowSchemaRefList *list) {
+  return EachItem(list, WorkflowSchemaRefFromHost);
+}
+
+int WorkflowSchemaRefListToHost(ZQWorkflowSchemaRefList *list) {
+  return EachItem(list, WorkflowSchemaRefToHost);
+}
+
+int ExportItemListToHost(ZQExportItemList *list) {
+  return EachItem(list, [](ZQExportItem *item) { return NameListToHost(&item->elements); });
+}
+
+int ExportItemListFromHost(ZQExportItemList *list) {
+  return EachItem(list, [](ZQExportItem *item) { return NameListFromHost(&item->elements); });
+}
+
+}  // extern "C"
+
+namespace zq::api {
+
+namespace {
+
+// Runs convert on each item; after the first error releases the lists of the items after it.
+template <class List, class Convert, class Release>
+int Whole(List *list, Convert convert, Release release) {
+  if (list == nullptr || list->items == nullptr) return 0;
+  int error = 0;
+  for (uint32_t i = 0; i < list->count; ++i) {
+    if (error != 0) {
+      release(&list->items[i]);
+    } else {
+      error = convert(&list->items[i]);
+    }
+  }
+  return error;
+}
+
+}  // namespace
+
+int SchemaRefListFromHostWhole(ZQWorkflowSchemaRefList *list) {
+  return Whole(list, WorkflowSchemaRefFromHost, [](ZQWorkflowSchemaRef *holder) {
+    FreeCountedStringList(holder->u.names, 0);
+  });
+}
+
+int ExportItemListToHostWhole(ZQExportItemList *list) {
+  return Whole(
+      list, [](ZQExportItem *item) { return NameListToHost(&item->elements); },
+      [](ZQExportItem *item) {
+        ZQNameList names;
+        std::memcpy(static_cast<void *>(&names), &item->elements, sizeof names);
+        FreeNameList(&names, 0);
+        item->elements = {};
+      });
+}
+
+}  // namespace zq::api

@@ -100,6 +100,14 @@ ZQ_EXPORT void XdrContextFree(void *block, void *hookArgument, rpc_ctx *context)
  * the interface-version record to the host; 0, or 233 for a null record or context. */
 ZQ_EXPORT int FillCallContextRecord(ZQCallContextRecord *record, const ZQCallContext *context);
 
+/* Asks the host for the server's charset (server-information item 55) and keeps its number
+ * for the process; a failed query leaves it unknown, to be asked again. */
+ZQ_EXPORT void QueryServerCharset(void);
+/* Writes the server charset's name (at most 12 characters and a NUL) into charsetName, an
+ * empty text while it is unknown; returns 0. The context and status list are not used. */
+ZQ_EXPORT uint32_t ZQIGetServerCharSet(ZQCallContext *context, char *charsetName,
+                                       ZQStatusList *status);
+
 /* Host-form name lists: releases the texts and the item array (and the holder when
  * releaseHolder is not 0). */
 ZQ_EXPORT void FreeCountedStringList(ZQCountedStringList *list, unsigned char releaseHolder);
@@ -112,6 +120,15 @@ ZQ_EXPORT int CountedStringListToTextList(ZQTextList *texts, ZQCountedStringList
  * is left empty. */
 ZQ_EXPORT int NameListFromHost(void *list);
 ZQ_EXPORT int NameListToHost(void *list);
+/* The same on the name lists inside their holders: the list of a schema reference (0 for a
+ * null holder), of each reference of a list, of each export item's elements. A list of holders
+ * stops at the first list that fails: those before it are converted, those after it not. */
+ZQ_EXPORT int WorkflowSchemaRefFromHost(ZQWorkflowSchemaRef *holder);
+ZQ_EXPORT int WorkflowSchemaRefToHost(ZQWorkflowSchemaRef *holder);
+ZQ_EXPORT int WorkflowSchemaRefListFromHost(ZQWorkflowSchemaRefList *list);
+ZQ_EXPORT int WorkflowSchemaRefListToHost(ZQWorkflowSchemaRefList *list);
+ZQ_EXPORT int ExportItemListToHost(ZQExportItemList *list);
+ZQ_EXPORT int ExportItemListFromHost(ZQExportItemList *list);
 
 ZQ_END_DECLS
 

@@ -1,5 +1,6 @@
 #include "testhost/testhost.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -151,6 +152,14 @@ void Host::Reset() {
   charsetText_ = "UTF-8";
   logging_.store(true);
   ClearCalls();
+  Binding info;
+  info.statusOffset = offsetof(ServerInfoReply, status);
+  info.echo = true;
+  info.handler = [this](const Call &, void *args, void *result) {
+    return AnswerServerInfo(*static_cast<const ServerInfoArgs *>(args),
+                            *static_cast<ServerInfoReply *>(result));
+  };
+  Bind(slot::kServerInfo, std::move(info));
   entries_.Clear();
   definitions_.Clear();
   if (resolver_) entries_.SetCodec(CodecOf("ZQFieldValueList"));
@@ -227,6 +236,27 @@ void Host::WriteReply(uint16_t slot, const void *args, void *result) {
     auto *status = reinterpret_cast<ZQStatusList *>(static_cast<char *>(result) + b.statusOffset);
     *status = StatusList(replyStatus_[slot]);
   }
+}
+
+uint32_t Host::AnswerServerInfo(const ServerInfoArgs &args, ServerInfoReply &reply) const {
+  if (charsetHow_ == CharsetAnswer::Fail) return 0;
+  if (charsetHow_ == CharsetAnswer::NoItems || args.requests.count == 0) return 1;
+  const uint32_t n = args.requests.count;
+  auto *items = static_cast<ZQServerInfoItem *>(std::calloc(n, sizeof(ZQServerInfoItem)));
+  if (items == nullptr) std::abort();
+  for (uint32_t i = 0; i < n; ++i) {
+    items[i].number = args.requests.items[i];
+    if (items[i].number != kCharsetItem) continue;  // other items: no value
+    if (charsetHow_ == CharsetAnswer::NotText) {
+      items[i].value.kind = 2;  // an integer
+      items[i].value.u.integer = 65;
+    } else {
+      items[i].value.kind = 4;  // a character text
+      items[i].value.u.text = HeapText(charsetText_);
+    }
+  }
+  reply.items = ZQServerInfoList{n, items};
+  return 1;
 }
 
 uint32_t Host::OnProcedure(uint16_t slot, void *args, void *result, void *third, bool threeArgs) {

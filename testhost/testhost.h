@@ -103,6 +103,19 @@ struct Binding {
 // How the charset query (server-information item 55) is answered.
 enum class CharsetAnswer : uint8_t { Text, Fail, NoItems, NotText };
 
+// The server-information read as this host receives it: the items asked for, and the reply of
+// one {item number, value} pair per item.
+struct ServerInfoArgs {
+  ZQCallContextRecord control;
+  ZQServerInfoRequestList requests;
+};
+struct ServerInfoReply {
+  ZQCallContextRecord control;
+  ZQServerInfoList items;
+  ZQStatusList status;
+};
+inline constexpr uint32_t kCharsetItem = 55;
+
 class Host {
  public:
   static Host &Instance();
@@ -153,6 +166,7 @@ class Host {
   void Log(Call call);
   void BuildTable();
   void WriteReply(uint16_t slot, const void *args, void *result);
+  uint32_t AnswerServerInfo(const ServerInfoArgs &args, ServerInfoReply &reply) const;
 
   ZQHostTable table_{};
   std::array<Binding, ZQ_HOST_TABLE_ENTRIES> bindings_;
