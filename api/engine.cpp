@@ -44,6 +44,8 @@ uint32_t Refuse(const Frame &frame) {
 }
 
 void Merge(const Frame &frame, ZQStatusList *reply) {
+  // An empty reply changes nothing; whatever array it may hold goes with the reply's release.
+  if (reply->count == 0) return;
   MergeStatusLists(reply, frame.status(), frame.status());
 }
 
@@ -74,7 +76,9 @@ void ReleaseCountedText(void *member) {
 }
 
 void ReleaseStatus(void *member) {
-  FreeStatusList(static_cast<ZQStatusList *>(member), 0);
+  auto *list = static_cast<ZQStatusList *>(member);
+  if (list->count == 0 && list->entries == nullptr) return;  // merged, or the host sent none
+  FreeStatusList(list, 0);
 }
 
 void ReleaseHostNames(void *member) {

@@ -25,7 +25,6 @@
 #include "api/optable.h"
 #include "api/reply.h"
 #include "api/zqi.h"
-#include "model/zeroed.h"
 
 namespace zq::api {
 
@@ -63,8 +62,8 @@ struct Operation {
   using ResultType = Result;
 
   Operation() {
-    model::Zero(&args);
-    model::Zero(&result);
+    ZeroRecord(&args);
+    ZeroRecord(&result);
   }
   Operation(const Operation &) = delete;
   Operation &operator=(const Operation &) = delete;

@@ -8,7 +8,6 @@
 #include "api/host.h"
 #include "charset/charset.h"
 #include "common/alloc.h"
-#include "model/zeroed.h"
 
 namespace zq::api {
 
@@ -78,7 +77,7 @@ void EnsureThreadXdrContext(void) {
 
 int FillCallContextRecord(ZQCallContextRecord *record, const ZQCallContext *context) {
   if (record == nullptr || context == nullptr) return 233;
-  zq::model::Zero(record);
+  ZeroRecord(record);
   record->firstNumber = context->firstWord;
   record->time = static_cast<ZQTimestamp>(context->secondWord);
   record->firstName = context->firstText;
@@ -114,8 +113,8 @@ void QueryServerCharset(void) {
   uint32_t item = kCharsetItem;
   CharsetQueryArgs args;
   CharsetQueryReturn reply;
-  zq::model::Zero(&args);
-  zq::model::Zero(&reply);
+  ZeroRecord(&args);
+  ZeroRecord(&reply);
   args.requests = ZQServerInfoRequestList{1, &item};
   NotifyBegin(kServerInfoOperation);
   uint32_t answer = 0;

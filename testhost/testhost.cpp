@@ -9,6 +9,9 @@ namespace zq::testhost {
 
 namespace {
 
+// The host the trampolines reach, made when the program loads.
+Host &gHost = Host::Instance();
+
 // The procedures of the numbered operations, one slot each.
 constexpr uint16_t kProcedureSlots[] = {
     1528, 1529, 1530, 1531, 1532, 1533, 1534, 1535, 1537,                    // entries
@@ -31,11 +34,11 @@ constexpr uint16_t kThreeArgServices[] = {1681, 1685, 1687, 1688, 1689, 1690, 16
 
 template <uint16_t Slot>
 uint32_t Procedure(void *args, void *result, void *third) {
-  return Host::Instance().OnProcedure(Slot, args, result, third, true);
+  return gHost.OnProcedure(Slot, args, result, third, true);
 }
 template <uint16_t Slot>
 uint32_t Service(void *args, void *result) {
-  return Host::Instance().OnProcedure(Slot, args, result, nullptr, false);
+  return gHost.OnProcedure(Slot, args, result, nullptr, false);
 }
 
 template <const auto &Slots, size_t... I>
@@ -48,29 +51,29 @@ constexpr auto Services(std::index_sequence<I...>) {
 }
 
 void Begin(uint32_t one, uint32_t operation) {
-  Host::Instance().OnBegin(one, operation);
+  gHost.OnBegin(one, operation);
 }
 void End(uint32_t one) {
-  Host::Instance().OnEnd(one);
+  gHost.OnEnd(one);
 }
 void Version(ZQInterfaceVersionRecord *record) {
-  Host::Instance().OnVersion(record);
+  gHost.OnVersion(record);
 }
 uint32_t Permission(uint32_t operation) {
-  return Host::Instance().OnPermission(operation);
+  return gHost.OnPermission(operation);
 }
 template <uint16_t Slot>
 bool_t XdrGuard(XDR *stream, void *object) {
-  return Host::Instance().OnXdr(Slot, stream, object, 0, nullptr);
+  return gHost.OnXdr(Slot, stream, object, 0, nullptr);
 }
 bool_t XdrOpaque(XDR *stream, void *data, u_int length) {
-  return Host::Instance().OnXdr(slot::kXdrOpaque, stream, data, length, nullptr);
+  return gHost.OnXdr(slot::kXdrOpaque, stream, data, length, nullptr);
 }
 bool_t XdrString(XDR *stream, char **text, u_int maximum) {
-  return Host::Instance().OnXdr(slot::kXdrString, stream, text, maximum, nullptr);
+  return gHost.OnXdr(slot::kXdrString, stream, text, maximum, nullptr);
 }
 bool_t XdrBytes(XDR *stream, char **bytes, u_int *length, u_int maximum) {
-  return Host::Instance().OnXdr(slot::kXdrBytes, stream, bytes, maximum, length);
+  return gHost.OnXdr(slot::kXdrBytes, stream, bytes, maximum, length);
 }
 
 template <class F>
