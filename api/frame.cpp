@@ -39,9 +39,9 @@ CharsetNumber CharsetNumberForServerName(const char *name) {
   return CharsetNumberFromName(name);
 }
 
-void ReleaseCharsetReply(CharsetQueryReturn *reply) {
+void ReleaseCharsetReply(ZQGetServerInfoReturn *reply) {
   rpc_ctx *context = rpc_get_thread_ctx();
-  rpc_xdr_free(context, reinterpret_cast<xdrproc_t>(xdr_ZQServerInfoList), &reply->info);
+  rpc_xdr_free(context, reinterpret_cast<xdrproc_t>(xdr_ZQServerInfoList), &reply->items);
   FreeStatusList(&reply->status, 0);
 }
 
@@ -111,8 +111,9 @@ int FillCallContextRecord(ZQCallContextRecord *record, const ZQCallContext *cont
 void QueryServerCharset(void) {
   SendInterfaceVersion();
   uint32_t item = kCharsetItem;
-  CharsetQueryArgs args;
-  CharsetQueryReturn reply;
+  // The query's own context stays zero: no caller's context goes with it.
+  ZQGetServerInfoArgs args;
+  ZQGetServerInfoReturn reply;
   ZeroRecord(&args);
   ZeroRecord(&reply);
   args.requests = ZQServerInfoRequestList{1, &item};
@@ -128,7 +129,7 @@ void QueryServerCharset(void) {
     return;
   }
   char name[kCharsetTextBytes + 1] = {};
-  const ZQServerInfoList &info = reply.info;
+  const ZQServerInfoList &info = reply.items;
   if (info.count != 0 && info.items != nullptr && info.items[0].value.kind == kTextValue &&
       info.items[0].value.u.text != nullptr) {
     CharsetSafeCopy(name, info.items[0].value.u.text, kCharsetTextBytes);

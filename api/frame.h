@@ -32,20 +32,9 @@ inline constexpr uint32_t kCharsetItem = 55;
 inline constexpr size_t kCharsetTextBytes = 32;
 inline constexpr uint32_t kTextValue = 4;
 
-// The records of the server-information read as the charset query fills and reads them.
-struct CharsetQueryArgs {
-  ZQCallContextRecord control;  // left zero: no caller's context goes with the query
-  ZQServerInfoRequestList requests;
-};
-struct CharsetQueryReturn {
-  ZQCallContextRecord control;
-  ZQServerInfoList info;
-  ZQStatusList status;
-};
-
 // The number of a charset name the server gave.
 CharsetNumber CharsetNumberForServerName(const char *name);
-void ReleaseCharsetReply(CharsetQueryReturn *reply);
+void ReleaseCharsetReply(ZQGetServerInfoReturn *reply);
 
 // The server's charset number, kCharsetUnknown until the host has answered the charset query.
 uint32_t ServerCharsetNumber();

@@ -145,7 +145,8 @@ class Host {
   std::vector<Call> CallsOf(uint16_t slot) const;
   void ClearCalls();
 
-  // Codecs by type name, for the bindings (the program supplies the resolver).
+  // Codecs by type name, for the bindings (the program supplies the resolver). They are called
+  // as (XDR*, void*): a resolver hands out wrappers, never a record's codec cast to that type.
   void SetCodecResolver(std::function<Codec(const char *)> resolver);
   Codec CodecOf(const char *typeName) const;
 

@@ -341,8 +341,7 @@ TEST(NoContext, WorkflowCallsSendNoContextAndAreNotBracketed) {
 
 TEST(Snapshot, TheHostDecodesWhatTheFrameSent) {
   Host &host = HostWithStatusReplies();
-  zq::test::BindStatusReply(host, 1541, kStatusAt, true,
-                            reinterpret_cast<zq::testhost::Codec>(xdr_ZQDeleteByNameArgs),
+  zq::test::BindStatusReply(host, 1541, kStatusAt, true, host.CodecOf("ZQDeleteByNameArgs_G5b"),
                             sizeof(ZQDeleteByNameArgs));
   Caller c;
   c.context.firstWord = 0x01020304;
