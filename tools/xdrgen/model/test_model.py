@@ -62,6 +62,15 @@ class Errors(ExpectError, unittest.TestCase):
                 self.assertIn(fragment, str(cm.exception))
 
 
+class WithoutCodec(unittest.TestCase):
+    def test_union_arms(self):
+        shape = 'struct S codec none\n  x text\nend\nunion U on k{}\n  1 s S\nend'
+        self.assertIn('U', model(shape.format(' codec none')).types)
+        with self.assertRaises(DescriptionError) as cm:
+            model(shape.format(''))
+        self.assertIn("'S' has no codec", str(cm.exception))
+
+
 class Derivations(unittest.TestCase):
     def test_record_versions_and_layouts(self):
         m = model(GENERATIONS + """
