@@ -5,6 +5,7 @@
 
 #include "api/engine.h"
 #include "api/zqi.h"
+#include "charset/zipbuf.h"
 #include "common/alloc.h"
 #include "model/qualifier_xdr_impl.h"
 
@@ -40,6 +41,14 @@ constexpr ReplyMember kGetMultipleEntriesReply[] = {
 constexpr ReplyMember kGetListSQLReply[] = {
     ZQ_REPLY_MEMBER(ZQGetListSQLReturn, rows, reply::Routine<FreeValueListList>),
     ZQ_REPLY_MEMBER(ZQGetListSQLReturn, status, reply::Status),
+};
+constexpr ReplyMember kListPointerReply[] = {
+    ZQ_REPLY_MEMBER(ZQListPointerReturn, entries, reply::Held<FreeEntryWithFieldsList>),
+    ZQ_REPLY_MEMBER(ZQListPointerReturn, status, reply::Status),
+};
+constexpr ReplyMember kBytesReply[] = {
+    ZQ_REPLY_MEMBER(ZQBytesReturn, data, reply::CountedText),
+    ZQ_REPLY_MEMBER(ZQBytesReturn, status, reply::Status),
 };
 constexpr ReplyMember kServiceEntryReply[] = {
     ZQ_REPLY_MEMBER(ZQServiceEntryReturn, values, reply::Routine<FreeFieldValueList>),
@@ -156,30 +165,10 @@ struct DeleteEntry : Operation<ZQDeleteEntryArgs, ZQStatusReturn> {
   void Release() { FreeEntryIdList(&args.entryId, 0); }
 };
 
-// The query, list fields and sort of both entry lists: the query's copy failing is reported
-// under the operation's name, the others return the copy's number. What was copied is released
-// by the operation's Release.
-template <class Args>
-Stop CopyListInputs(Frame &frame, Args &args, const ZQQualifierStruct *query,
-                    const ZQEntryListFieldList *fields, const ZQSortList *sort) {
-  if (query != nullptr && gen::dup_ZQQualifierStruct(&args.qualifier, query) != 0) {
-    return frame.Error(9905, frame.row().detail);
-  }
-  if (int rc = DupEntryListFieldList(&args.listFields, fields)) return static_cast<uint32_t>(rc);
-  if (int rc = DupSortList(&args.sort, sort)) return static_cast<uint32_t>(rc);
-  return {};
-}
-
-template <class Args>
-void ReleaseListInputs(Args &args) {
-  gen::release_ZQQualifierStruct(&args.qualifier);
-  FreeEntryListFieldList(&args.listFields, 0);
-  FreeSortList(&args.sort, 0);
-}
-
-struct GetListEntry : Operation<ZQGetListEntryArgs, ZQGetListEntryReturn> {
-  static constexpr Op kId = Op::GetListEntry;
-  static constexpr const auto &kReply = kGetListEntryReply;
+// The inputs both entry lists send: the query's copy failing is reported under the operation's
+// name, the other copies return their number.
+template <class Result>
+struct EntryListing : Operation<ZQGetListEntryArgs, Result> {
   const char *schema;
   const ZQQualifierStruct *query;
   const ZQEntryListFieldList *listFields;
@@ -187,8 +176,50 @@ struct GetListEntry : Operation<ZQGetListEntryArgs, ZQGetListEntryReturn> {
   uint32_t firstEntry;
   uint32_t maxEntries;
   ZQFlagByte flag;
-  ZQEntryList *entries;
   uint32_t *matches;
+
+  Stop Prepare(Frame &frame) {
+    ZQGetListEntryArgs &a = this->args;
+    a.schema = const_cast<char *>(schema);
+    a.firstEntry = firstEntry;
+    a.maxEntries = maxEntries;
+    a.flag = flag;
+    a.countWanted = matches != nullptr ? 1 : 0;
+    if (query != nullptr && gen::dup_ZQQualifierStruct(&a.qualifier, query) != 0) {
+      return frame.Error(9905, frame.row().detail);
+    }
+    if (int rc = DupEntryListFieldList(&a.listFields, listFields)) return static_cast<uint32_t>(rc);
+    if (int rc = DupSortList(&a.sort, sort)) return static_cast<uint32_t>(rc);
+    return {};
+  }
+  void Release() {
+    gen::release_ZQQualifierStruct(&this->args.qualifier);
+    FreeEntryListFieldList(&this->args.listFields, 0);
+    FreeSortList(&this->args.sort, 0);
+  }
+  void HandMatches() {
+    if (matches != nullptr) *matches = this->result.matches;
+  }
+};
+
+template <class O>
+void SetListing(O &op, const char *schema, const ZQQualifierStruct *query,
+                const ZQEntryListFieldList *listFields, const ZQSortList *sort,
+                uint32_t firstEntry, uint32_t maxEntries, ZQFlagByte flag, uint32_t *matches) {
+  op.schema = schema;
+  op.query = query;
+  op.listFields = listFields;
+  op.sort = sort;
+  op.firstEntry = firstEntry;
+  op.maxEntries = maxEntries;
+  op.flag = flag;
+  op.matches = matches;
+}
+
+struct GetListEntry : EntryListing<ZQGetListEntryReturn> {
+  static constexpr Op kId = Op::GetListEntry;
+  static constexpr const auto &kReply = kGetListEntryReply;
+  ZQEntryList *entries;
   ZQEntryList moved{};
 
   void ClearOutputs() {
@@ -198,15 +229,6 @@ struct GetListEntry : Operation<ZQGetListEntryArgs, ZQGetListEntryReturn> {
     if (entries == nullptr) return frame.Error(105);
     return {};
   }
-  Stop Prepare(Frame &frame) {
-    args.schema = const_cast<char *>(schema);
-    args.firstEntry = firstEntry;
-    args.maxEntries = maxEntries;
-    args.flag = flag;
-    args.countWanted = matches != nullptr ? 1 : 0;
-    return CopyListInputs(frame, args, query, listFields, sort);
-  }
-  void Release() { ReleaseListInputs(args); }
   // The caller gets an array of exactly the reply's count.
   Stop Accept(Frame &frame) {
     const uint32_t count = result.entries.count;
@@ -226,7 +248,85 @@ struct GetListEntry : Operation<ZQGetListEntryArgs, ZQGetListEntryReturn> {
   Stop HandOver(Frame &) {
     *entries = moved;
     moved = {};
-    if (matches != nullptr) *matches = result.matches;
+    HandMatches();
+    return {};
+  }
+};
+
+// The host hands its list over in a holder it allocated.
+struct GetListEntryWithFields : EntryListing<ZQListPointerReturn> {
+  static constexpr Op kId = Op::GetListEntryWithFields;
+  static constexpr const auto &kReply = kListPointerReply;
+  ZQEntryWithFieldsList *entries;
+
+  void ClearOutputs() {
+    if (entries != nullptr) entries->count = 0;
+  }
+  Stop HandOver(Frame &) {
+    if (entries != nullptr && result.entries != nullptr) {
+      *entries = *result.entries;
+      std::free(result.entries);
+      result.entries = nullptr;
+    }
+    HandMatches();
+    return {};
+  }
+};
+
+struct GetEntryBLOB : Operation<ZQGetEntryBLOBArgs, ZQBytesReturn> {
+  static constexpr Op kId = Op::GetEntryBLOB;
+  static constexpr const auto &kReply = kBytesReply;
+  const char *schema;
+  const ZQEntryIdList *entry;
+  uint32_t fieldId;
+  ZQAttachLocation *location;
+
+  Stop Check(Frame &frame) {
+    if (location == nullptr) return frame.Error(233);
+    if (location->locationType != ZQ_LOC_BUFFER) return frame.Error(8700, "Must be ZQ_LOC_BUFFER");
+    return {};
+  }
+  Stop Prepare(Frame &) {
+    args.schema = const_cast<char *>(schema);
+    args.fieldId = fieldId;
+    if (int rc = DupEntryIdList(&args.entryId, entry)) return static_cast<uint32_t>(rc);
+    return {};
+  }
+  void Release() { FreeEntryIdList(&args.entryId, 0); }
+  Stop HandOver(Frame &frame) {
+    ZQCountedString &reply = result.data;
+    // A reply too short for its header holds no data either.
+    if (reply.bytes == nullptr || reply.length < sizeof(ZQDataReplyHeader)) {
+      return frame.Error(9905, frame.row().also[0]);
+    }
+    const ZQDataReplyHeader header = ReadDataReplyHeader(reply.bytes);
+    uint32_t length = reply.length - static_cast<uint32_t>(sizeof header);
+    // One byte at least, so that an empty value is not taken for a failed allocation.
+    auto *data = static_cast<unsigned char *>(zq_malloc(length != 0 ? length : 1));
+    if (data == nullptr) {
+      reply::ReleaseCountedText(&reply);
+      frame.Error(300);
+      return 2u;
+    }
+    std::memcpy(data, reply.bytes + sizeof header, length);
+    reply::ReleaseCountedText(&reply);
+    if (header.compressed != 0) {
+      unsigned char *unpacked = nullptr;
+      uint32_t unpackedLength = 0;
+      if (UnzipBufferToBuffer(data, length, &unpacked, &unpackedLength) != 0) {
+        std::free(unpacked);
+        std::free(data);
+        return frame.Error(160, frame.row().also[1]);
+      }
+      // Data without the container's magic is handed over as it came.
+      if (unpacked != nullptr) {
+        std::free(data);
+        data = unpacked;
+        length = unpackedLength;
+      }
+    }
+    location->u.buffer.size = length;
+    location->u.buffer.data = reinterpret_cast<char *>(data);
     return {};
   }
 };
@@ -388,15 +488,8 @@ uint32_t ZQIGetListEntry(ZQCallContext *context, const char *schema, const ZQQua
                          uint32_t firstEntry, uint32_t maxEntries, ZQFlagByte flag,
                          ZQEntryList *entries, uint32_t *matches, ZQStatusList *status) {
   GetListEntry op;
-  op.schema = schema;
-  op.query = query;
-  op.listFields = listFields;
-  op.sort = sort;
-  op.firstEntry = firstEntry;
-  op.maxEntries = maxEntries;
-  op.flag = flag;
+  SetListing(op, schema, query, listFields, sort, firstEntry, maxEntries, flag, matches);
   op.entries = entries;
-  op.matches = matches;
   return HostCall(op, context, status);
 }
 
@@ -432,6 +525,28 @@ uint32_t ZQIServiceEntry(ZQCallContext *context, const char *schema, const ZQEnt
   op.inputValues = inputValues;
   op.fields = fields;
   op.outputValues = outputValues;
+  return HostCall(op, context, status);
+}
+
+uint32_t ZQIGetListEntryWithFields(ZQCallContext *context, const char *schema,
+                                   const ZQQualifierStruct *query,
+                                   const ZQEntryListFieldList *fields, const ZQSortList *sort,
+                                   uint32_t firstEntry, uint32_t maxEntries, ZQFlagByte flag,
+                                   ZQEntryWithFieldsList *entries, uint32_t *matches,
+                                   ZQStatusList *status) {
+  GetListEntryWithFields op;
+  SetListing(op, schema, query, fields, sort, firstEntry, maxEntries, flag, matches);
+  op.entries = entries;
+  return HostCall(op, context, status);
+}
+
+uint32_t ZQIGetEntryBLOB(ZQCallContext *context, const char *schema, const ZQEntryIdList *entry,
+                         uint32_t fieldId, ZQAttachLocation *location, ZQStatusList *status) {
+  GetEntryBLOB op;
+  op.schema = schema;
+  op.entry = entry;
+  op.fieldId = fieldId;
+  op.location = location;
   return HostCall(op, context, status);
 }
 

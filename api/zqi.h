@@ -170,6 +170,28 @@ ZQ_EXPORT uint32_t ZQIServiceEntry(ZQCallContext *context, const char *schema,
                                    const ZQEntryIdList *entry, const ZQFieldValueList *inputValues,
                                    const ZQNumericIdList *fields, ZQFieldValueList *outputValues,
                                    ZQStatusList *status);
+/* The 8 bytes in front of the data of a large value or an export, both numbers big-endian
+ * (network order): compressed flag (0: plain data follows; else a compression container) and the
+ * data's length once uncompressed. */
+typedef struct ZQDataReplyHeader {
+  uint32_t compressed;
+  uint32_t uncompressedLength;
+} ZQDataReplyHeader;
+
+/* Reads one large byte value into a new buffer: location is required and must be of type
+ * ZQ_LOC_BUFFER (8700 otherwise); it receives the buffer (the caller's, released with free) and
+ * its size, unpacked when the host sent it compressed. */
+ZQ_EXPORT uint32_t ZQIGetEntryBLOB(ZQCallContext *context, const char *schema,
+                                   const ZQEntryIdList *entry, uint32_t fieldId,
+                                   ZQAttachLocation *location, ZQStatusList *status);
+/* Entries with their field values; entries and matches are optional. */
+ZQ_EXPORT uint32_t ZQIGetListEntryWithFields(ZQCallContext *context, const char *schema,
+                                             const ZQQualifierStruct *query,
+                                             const ZQEntryListFieldList *fields,
+                                             const ZQSortList *sort, uint32_t firstEntry,
+                                             uint32_t maxEntries, ZQFlagByte flag,
+                                             ZQEntryWithFieldsList *entries, uint32_t *matches,
+                                             ZQStatusList *status);
 /* 1 when both ids are given and equal part by part, else 0. */
 ZQ_EXPORT int32_t EntryIdListsEqual(const ZQEntryIdList *a, const ZQEntryIdList *b);
 

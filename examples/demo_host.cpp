@@ -5,6 +5,7 @@
 //   zq_demo_host [path of libzqapi.so]
 #include <dlfcn.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "api/zqi.h"
+#include "charset/zipbuf.h"
 #include "testhost/entryhost.h"
 #include "testhost/testhost.h"
 
@@ -48,6 +50,7 @@ const char *SlotName(uint16_t slot) {
     case 1526: return "begin of call";
     case 1527: return "end of call";
     case 1528: return "get entry";
+    case 1529: return "get large value";
     case 1531: return "set entry";
     case 1532: return "create entry";
     case 1533: return "delete entry";
@@ -189,6 +192,8 @@ int main(int argc, char **argv) {
   auto *deleteEntry = ZQ_LOAD(ZQIDeleteEntry);
   auto *freeValues = ZQ_LOAD(FreeFieldValueList);
   gFieldValueCodec = ZQ_LOAD(xdr_ZQFieldValueList);
+  auto *getBlob = ZQ_LOAD(ZQIGetEntryBLOB);
+  auto *zip = ZQ_LOAD(ZipBufferToBuffer);
   std::printf("loaded %s\n", path);
 
   Host &host = Host::Instance();
@@ -304,6 +309,42 @@ int main(int argc, char **argv) {
                                                   zq::testhost::kNoSuchEntry,
          "a deleted entry is not found");
   freeStatus(&status, 0);
+  ShowCalls(host);
+
+  std::printf("\n7. A large value the host sends packed behind its 8-byte header:\n");
+  std::string document;
+  for (int i = 0; document.size() < 64 * 1024; ++i) {
+    document += "line " + std::to_string(i) + " of a document kept as a large value\n";
+  }
+  unsigned char *packed = nullptr;
+  uint32_t packedLength = 0;
+  Expect(zip(6, reinterpret_cast<const unsigned char *>(document.data()),
+             static_cast<uint32_t>(document.size()), &packed, &packedLength) == 0,
+         "the host packs the value");
+  const std::string container(reinterpret_cast<const char *>(packed), packedLength);
+  std::free(packed);
+  zq::testhost::Binding blob;
+  blob.statusOffset = offsetof(ZQBytesReturn, status);
+  blob.echo = true;
+  blob.handler = [&](const Call &, void *args, void *result) {
+    const auto &a = *static_cast<const ZQGetEntryBLOBArgs *>(args);
+    std::printf("    host receives schema \"%s\", entry %s, field %u; sends header {1, %zu} and "
+                "%zu packed bytes\n",
+                a.schema, IdText(a.entryId).c_str(), a.fieldId, document.size(),
+                container.size());
+    static_cast<ZQBytesReturn *>(result)->data =
+        zq::testhost::DataReply(1, static_cast<uint32_t>(document.size()), container);
+    return 1u;
+  };
+  host.Bind(1529, std::move(blob));
+  ZQAttachLocation location{};
+  location.locationType = ZQ_LOC_BUFFER;
+  result = getBlob(&context, schema, &entry, 536870920, &location, &status);
+  std::printf("    ZQIGetEntryBLOB -> %u, %u bytes\n", result, location.u.buffer.size);
+  Expect(result == 0 && location.u.buffer.data != nullptr &&
+             std::string(location.u.buffer.data, location.u.buffer.size) == document,
+         "the value arrives unpacked and whole");
+  std::free(location.u.buffer.data);
   ShowCalls(host);
   std::printf("\n%s\n", gSurprises == 0 ? "every answer as the interface promises"
                                           : "some answers were not as promised");

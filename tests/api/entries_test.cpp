@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "api/frame.h"
 #include "api/zqi.h"
 #include "support/alloc_fault.h"
@@ -99,6 +101,13 @@ Host &EntryHost() {
                                                              "ZQGetMultipleEntriesArgs_G5");
   Bind<ZQGetListSQLArgs, ZQGetListSQLReturn>(host, 1586, "ZQGetListSQLArgs_G5");
   Bind<ZQServiceEntryArgs, ZQServiceEntryReturn>(host, 1537, "ZQServiceEntryArgs_G5");
+  Bind<ZQGetListEntryArgs, ZQListPointerReturn>(host, 1603, "ZQGetListEntryArgs_G5");
+  // A large value needs data to succeed.
+  Bind<ZQGetEntryBLOBArgs, ZQBytesReturn>(host, 1529, "ZQGetEntryBLOBArgs_G5",
+                                          [](const ZQGetEntryBLOBArgs &, ZQBytesReturn &r) {
+                                            r.data = zq::testhost::DataReply(0, 1, "x");
+                                            return 1u;
+                                          });
   return host;
 }
 
@@ -175,6 +184,22 @@ std::vector<CallCase> CallCases() {
          FreeValueListList(&rows, 0);
          return r;
        }},
+      {"blob", 1529, 80,
+       [](Caller &c) {
+         ZQAttachLocation location{};
+         location.locationType = ZQ_LOC_BUFFER;
+         uint32_t r = ZQIGetEntryBLOB(&c.context, c.schema, &c.entry, 3, &location, &c.status);
+         std::free(location.u.buffer.data);
+         return r;
+       }},
+      {"list with fields", 1603, 73,
+       [](Caller &c) {
+         ZQEntryWithFieldsList out{};
+         uint32_t r = ZQIGetListEntryWithFields(&c.context, c.schema, nullptr, nullptr, nullptr,
+                                                0, 10, 0, &out, nullptr, &c.status);
+         FreeEntryWithFieldsList(&out, 0);
+         return r;
+       }},
       // No number of its own: it announces the entry list's.
       {"service", 1537, 5,
        [](Caller &c) {
@@ -212,6 +237,7 @@ TEST(EntryCalls, AFailedHostCallReportsTheFunctionsName) {
       {"create", false, "ZQICreateEntry"},  {"delete", false, "ZQIDeleteEntry"},
       {"merge", false, "ZQIMergeEntry"},    {"list", false, "ZQIGetListEntry"},
       {"multiple", false, "ZQIGetMultipleEntries"}, {"sql", false, "ZQIGetListSQL"},
+      {"blob", true, "ZQIGetEntryBLOB"},    {"list with fields", false, "ZQIGetListEntryEithFields"},
       {"service", true, "ZQIServiceEntry"},
   };
   const auto cases = CallCases();
@@ -724,6 +750,7 @@ TEST(EntryMemory, AFailedCopyEndsTheCallBeforeTheHost) {
     const char *name;
     uint16_t slot;
     std::function<uint32_t(Caller &)> call;
+    const char *queryDetail = nullptr;  // the query's failed copy is reported under this name
   };
   const Case cases[] = {
       {"get", 1528,
@@ -763,7 +790,14 @@ TEST(EntryMemory, AFailedCopyEndsTheCallBeforeTheHost) {
                                       &out, nullptr, &c.status);
          FreeEntryList(&out, 0);
          return r;
-       }},
+       },
+       "ZQIGetListEntry"},
+      {"list with fields", 1603,
+       [&](Caller &c) {
+         return ZQIGetListEntryWithFields(&c.context, c.schema, &query, &listFields, &sort, 0, 0,
+                                          0, nullptr, nullptr, &c.status);
+       },
+       "ZQIGetListEntryEithFields"},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.name);
@@ -787,10 +821,9 @@ TEST(EntryMemory, AFailedCopyEndsTheCallBeforeTheHost) {
       }
       EXPECT_TRUE(host.CallsOf(k.slot).empty());
       EXPECT_TRUE(host.CallsOf(1526).empty());
-      if (std::string(k.name) == "list" && r != 300u) {
-        // The query's copy is reported under the function's name.
+      if (k.queryDetail != nullptr && r != 300u) {
         EXPECT_EQ(r, 2u);
-        EXPECT_EQ(c.status.Entries(), (Entries{{2, 9905, "ZQIGetListEntry"}}));
+        EXPECT_EQ(c.status.Entries(), (Entries{{2, 9905, k.queryDetail}}));
       } else {
         EXPECT_EQ(r, 300u);
         EXPECT_EQ(c.status.count, 0u);
@@ -879,6 +912,269 @@ TEST(EntryStore, CreateSetGetDeleteRoundTrip) {
   EXPECT_EQ(ZQIGetEntry(&c.context, c.schema, &entry, nullptr, &read, &c.status), 2u);
   EXPECT_EQ(c.status.Entries(), (Entries{{2, zq::testhost::kNoSuchEntry, ""}}));
   EXPECT_EQ(read.count, 0u);
+}
+
+// --- Large byte values
+
+// A compression container made here with zlib: 0x1f 0x8c, method 2, flags 0, the length
+// little-endian, raw DEFLATE, the CRC-32 little-endian.
+std::string Container(const std::string &data) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string body(deflateBound(&z, data.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef *>(body.data());
+  z.avail_out = static_cast<uInt>(body.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  body.resize(z.total_out);
+  deflateEnd(&z);
+  auto le = [](uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef *>(data.data()), static_cast<uInt>(data.size())));
+  return std::string{'\x1f', '\x8c', '\x02', '\x00'} + le(static_cast<uint32_t>(data.size())) +
+         body + le(crc);
+}
+
+std::string Patterned(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>("abcdefgh"[i % 8] + (i / 512) % 3);
+  return s;
+}
+
+void BindBlob(Host &host, std::function<ZQCountedString()> reply) {
+  Bind<ZQGetEntryBLOBArgs, ZQBytesReturn>(host, 1529, "ZQGetEntryBLOBArgs_G5",
+                                          [reply](const ZQGetEntryBLOBArgs &, ZQBytesReturn &r) {
+                                            r.data = reply();
+                                            return 1u;
+                                          });
+}
+
+ZQAttachLocation BufferLocation() {
+  ZQAttachLocation location{};
+  location.locationType = ZQ_LOC_BUFFER;
+  return location;
+}
+
+TEST(EntryBlob, PlainCompressedAndMalformedReplies) {
+  const std::string big = Patterned(100000);
+  std::string damaged = Container("some text worth packing, some text worth packing");
+  damaged[damaged.size() - 1] ^= 0x5a;  // the CRC no longer matches
+  struct Case {
+    const char *name;
+    std::function<ZQCountedString()> reply;
+    uint32_t result;
+    Entries status;
+    const std::string *data;  // null: no buffer handed over
+  };
+  const std::string hello = "hello world", empty, abc = "abc";
+  const Case cases[] = {
+      // The header's length is not what the caller gets for plain data.
+      {"plain", [&] { return zq::testhost::DataReply(0, 999, hello); }, 0, {}, &hello},
+      {"plain, empty", [&] { return zq::testhost::DataReply(0, 0, ""); }, 0, {}, &empty},
+      {"compressed", [&] { return zq::testhost::DataReply(1, 100000, Container(big)); }, 0, {},
+       &big},
+      {"flag set, no container", [&] { return zq::testhost::DataReply(7, 3, abc); }, 0, {}, &abc},
+      {"damaged container", [&] { return zq::testhost::DataReply(1, 49, damaged); }, 2,
+       {{2, 160, "ZQIGetEntryBlob"}}, nullptr},
+      {"no bytes", [] { return ZQCountedString{}; }, 2,
+       {{2, 9905, "ZQIGetEntryBLOB -- output buffer NULL"}}, nullptr},
+      {"shorter than the header",
+       [] {
+         ZQCountedString s{5, static_cast<char *>(std::malloc(5))};
+         std::memcpy(s.bytes, "\0\0\0\0\0", 5);
+         return s;
+       },
+       2, {{2, 9905, "ZQIGetEntryBLOB -- output buffer NULL"}}, nullptr},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    Host &host = EntryHost();
+    BindBlob(host, k.reply);
+    host.SetEcho(31, 32);
+    Caller c;
+    ZQAttachLocation location = BufferLocation();
+    EXPECT_EQ(ZQIGetEntryBLOB(&c.context, c.schema, &c.entry, 12, &location, &c.status), k.result);
+    EXPECT_EQ(c.status.Entries(), k.status);
+    EXPECT_EQ(location.locationType, ZQ_LOC_BUFFER);
+    if (k.data == nullptr) {
+      EXPECT_EQ(location.u.buffer.data, nullptr);
+      EXPECT_EQ(location.u.buffer.size, 0u);
+      EXPECT_EQ(c.context.firstWord, 0u);
+    } else {
+      ASSERT_NE(location.u.buffer.data, nullptr);
+      EXPECT_EQ(std::string(location.u.buffer.data, location.u.buffer.size), *k.data);
+      EXPECT_EQ(c.context.firstWord, 31u);
+      EXPECT_EQ(c.context.secondWord, 32u);
+    }
+    std::free(location.u.buffer.data);
+  }
+}
+
+TEST(EntryBlob, SendsTheFieldAndACopyOfTheId) {
+  Host &host = EntryHost();
+  Caller c;
+  const ZQEntryId *seen = nullptr;
+  Bind<ZQGetEntryBLOBArgs, ZQBytesReturn>(host, 1529, "ZQGetEntryBLOBArgs_G5",
+                                          [&](const ZQGetEntryBLOBArgs &a, ZQBytesReturn &r) {
+                                            EXPECT_EQ(a.schema, c.schema);
+                                            seen = a.entryId.items;
+                                            r.data = zq::testhost::DataReply(0, 1, "x");
+                                            return 1u;
+                                          });
+  ZQAttachLocation location = BufferLocation();
+  EXPECT_EQ(ZQIGetEntryBLOB(&c.context, c.schema, &c.entry, 536870913, &location, &c.status), 0u);
+  EXPECT_NE(seen, c.entry.items);
+  const auto calls = host.Calls();
+  ASSERT_EQ(Slots(calls), (std::vector<uint16_t>{1680, 1526, 1529, 1527}));
+  EXPECT_EQ(calls[1].second, 80u);
+  const auto &sent = Sent<ZQGetEntryBLOBArgs>(host.CallsOf(1529));
+  EXPECT_STREQ(sent.schema, "Sales");
+  EXPECT_EQ(sent.fieldId, 536870913u);
+  EXPECT_EQ(Part(sent.entryId, 1), "part2");
+  std::free(location.u.buffer.data);
+}
+
+TEST(EntryBlob, RefusalsAndHostFailures) {
+  Host &host = EntryHost();
+  Caller c;
+  for (uint32_t type : {ZQ_LOC_FILENAME, 0u, 3u}) {
+    SCOPED_TRACE(type);
+    ZQAttachLocation location{};
+    location.locationType = type;
+    EXPECT_EQ(ZQIGetEntryBLOB(&c.context, c.schema, &c.entry, 1, &location, &c.status), 2u);
+    EXPECT_EQ(c.status.Entries(), (Entries{{2, 8700, "Must be ZQ_LOC_BUFFER"}}));
+    FreeStatusList(&c.status, 0);
+  }
+  EXPECT_EQ(ZQIGetEntryBLOB(&c.context, c.schema, &c.entry, 1, nullptr, &c.status), 2u);
+  EXPECT_EQ(c.status.Entries(), (Entries{{2, 233, ""}}));
+  FreeStatusList(&c.status, 0);
+  EXPECT_TRUE(host.Calls().empty());
+
+  // A failed host call merges the reply's messages and releases its bytes.
+  BindBlob(host, [] { return zq::testhost::DataReply(0, 4, "data"); });
+  host.SetAnswer(1529, 0);
+  host.SetReplyStatus(1529, {{1, 77, "host says", "why"}});
+  ZQAttachLocation location = BufferLocation();
+  EXPECT_EQ(ZQIGetEntryBLOB(&c.context, c.schema, &c.entry, 1, &location, &c.status), 2u);
+  EXPECT_EQ(c.status.Entries(), (Entries{{2, 9905, "ZQIGetEntryBLOB"}, {1, 77, "why"}}));
+  EXPECT_EQ(location.u.buffer.data, nullptr);
+}
+
+TEST(EntryBlob, EveryFailedAllocationIsReportedAndLeavesNothing) {
+  Host &host = EntryHost();
+  const std::string text = Patterned(5000);
+  BindBlob(host, [&] { return zq::testhost::DataReply(1, 5000, Container(text)); });
+  Binding plain = host.BindingOf(1529);
+  plain.argsCodec = nullptr;
+  host.Bind(1529, plain);
+  {
+    Caller warm;
+    ZQAttachLocation location = BufferLocation();
+    ZQIGetEntryBLOB(&warm.context, warm.schema, &warm.entry, 1, &location, &warm.status);
+    std::free(location.u.buffer.data);
+  }
+  bool sawNoRoom = false, sawUnpack = false;
+  const int points = zq::test::ForEachAllocationFailure([&] {
+    Caller c;
+    ZQAttachLocation location = BufferLocation();
+    const uint32_t r = ZQIGetEntryBLOB(&c.context, c.schema, &c.entry, 1, &location, &c.status);
+    if (!zq::test::InjectedFailure()) {
+      EXPECT_EQ(r, 0u);
+      EXPECT_EQ(std::string(location.u.buffer.data, location.u.buffer.size), text);
+    } else if (r == 300u) {
+      EXPECT_EQ(c.status.count, 0u);  // the id's copy: returned, not reported
+    } else {
+      EXPECT_EQ(r, 2u);
+      const auto entries = c.status.Entries();
+      ASSERT_EQ(entries.size(), 1u);
+      sawNoRoom |= entries[0] == Status::Entry{2, 300, ""};
+      sawUnpack |= entries[0] == Status::Entry{2, 160, "ZQIGetEntryBlob"};
+      EXPECT_EQ(location.u.buffer.data, nullptr);
+    }
+    std::free(location.u.buffer.data);
+  });
+  EXPECT_GE(points, 3);
+  EXPECT_TRUE(sawNoRoom);
+  EXPECT_TRUE(sawUnpack);
+}
+
+// --- Entries with their values
+
+ZQEntryWithFieldsList *HeldEntries(uint32_t n) {
+  ZQEntryWithFieldsList list{n, static_cast<ZQEntryWithFields *>(
+                                    std::calloc(n, sizeof(ZQEntryWithFields)))};
+  for (uint32_t i = 0; i < n; ++i) {
+    list.items[i].entryId = {1, static_cast<ZQEntryId *>(std::calloc(1, sizeof(ZQEntryId)))};
+    std::snprintf(list.items[i].entryId.items[0], sizeof(ZQEntryId), "%015u", i + 1);
+    auto *values = static_cast<ZQFieldValueList *>(std::malloc(sizeof(ZQFieldValueList)));
+    *values = HostValues({static_cast<int32_t>(10 * i), static_cast<int32_t>(10 * i + 1)});
+    list.items[i].fieldValues = values;
+  }
+  return zq::testhost::Held(list);
+}
+
+TEST(EntryListWithFields, HandsOverTheHostsListOrReleasesIt) {
+  Host &host = EntryHost();
+  Caller c;
+  ZQSortItem sortItem{9, 1};
+  ZQSortList sort{1, &sortItem};
+  uint32_t listed = 2;
+  Bind<ZQGetListEntryArgs, ZQListPointerReturn>(
+      host, 1603, "ZQGetListEntryArgs_G5",
+      [&](const ZQGetListEntryArgs &a, ZQListPointerReturn &r) {
+        EXPECT_EQ(a.schema, c.schema);
+        EXPECT_NE(a.sort.items, &sortItem);
+        r.entries = listed != 0 ? HeldEntries(listed) : nullptr;
+        r.matches = 12;
+        return 1u;
+      });
+  ZQEntryWithFieldsList out{};
+  uint32_t matches = 0;
+  EXPECT_EQ(ZQIGetListEntryWithFields(&c.context, c.schema, nullptr, nullptr, &sort, 5, 6, 1,
+                                      &out, &matches, &c.status),
+            0u);
+  const auto calls = host.Calls();
+  ASSERT_EQ(Slots(calls), (std::vector<uint16_t>{1680, 1526, 1603, 1527}));
+  EXPECT_EQ(calls[1].second, 73u);
+  const auto &sent = Sent<ZQGetListEntryArgs>(host.CallsOf(1603));
+  EXPECT_EQ(sent.firstEntry, 5u);
+  EXPECT_EQ(sent.maxEntries, 6u);
+  EXPECT_EQ(sent.flag, 1u);
+  EXPECT_EQ(sent.countWanted, 1u);
+  EXPECT_EQ(sent.sort.items[0].fieldId, 9u);
+  ASSERT_EQ(out.count, 2u);
+  EXPECT_EQ(Part(out.items[1].entryId, 0), "000000000000002");
+  ASSERT_NE(out.items[1].fieldValues, nullptr);
+  EXPECT_EQ(Integers(*out.items[1].fieldValues), (std::vector<int32_t>{10, 11}));
+  EXPECT_EQ(matches, 12u);
+  FreeEntryWithFieldsList(&out, 0);
+
+  // Without an entries output the host's list goes whole (LSan); without a list nothing comes.
+  host.ClearCalls();
+  EXPECT_EQ(ZQIGetListEntryWithFields(&c.context, c.schema, nullptr, nullptr, nullptr, 0, 0, 0,
+                                      nullptr, nullptr, &c.status),
+            0u);
+  EXPECT_EQ(Sent<ZQGetListEntryArgs>(host.CallsOf(1603)).countWanted, 0u);
+  listed = 0;
+  out = {7, nullptr};
+  EXPECT_EQ(ZQIGetListEntryWithFields(&c.context, c.schema, nullptr, nullptr, nullptr, 0, 0, 0,
+                                      &out, nullptr, &c.status),
+            0u);
+  EXPECT_EQ(out.count, 0u);
+
+  // A failed call drops the reply's messages.
+  listed = 3;
+  host.SetAnswer(1603, 0);
+  host.SetReplyStatus(1603, {{1, 77, "host says", "why"}});
+  EXPECT_EQ(ZQIGetListEntryWithFields(&c.context, c.schema, nullptr, nullptr, nullptr, 0, 0, 0,
+                                      &out, nullptr, &c.status),
+            2u);
+  EXPECT_EQ(c.status.Entries(), (Entries{{2, 9905, "ZQIGetListEntryEithFields"}}));
+  EXPECT_EQ(out.count, 0u);
 }
 
 }  // namespace
