@@ -456,3 +456,78 @@ TEST(CallContextRecord, EmptyMembersGiveNullPointersAndTheRestIsBorrowed) {
 }
 
 }  // namespace
+
+namespace {
+
+// An operation that records which of its hooks ran, and can stop the call at any of them.
+struct Hooks : zq::api::Operation<ZQDeleteByNameArgs, ZQStatusReturn> {
+  static constexpr Op kId = Op::DeleteSchema;
+  static constexpr const auto &kReply = zq::api::kStatusReturnReply;
+  std::vector<std::string> *ran = nullptr;
+  std::string stopAt;
+  zq::api::Stop At(const char *hook) {
+    ran->push_back(hook);
+    return stopAt == hook ? zq::api::Stop(77) : zq::api::Stop();
+  }
+  void ClearOutputs() { ran->push_back("ClearOutputs"); }
+  void AfterReset(zq::api::Frame &) { ran->push_back("AfterReset"); }
+  zq::api::Stop Check(zq::api::Frame &) { return At("Check"); }
+  zq::api::Stop Prepare(zq::api::Frame &) { return At("Prepare"); }
+  void Release() { ran->push_back("Release"); }
+  zq::api::Stop Accept(zq::api::Frame &) { return At("Accept"); }
+  zq::api::Stop HandOver(zq::api::Frame &) { return At("HandOver"); }
+};
+
+TEST(Hooks, RunInTheFramesOrderAndAStopEndsTheCall) {
+  using Strings = std::vector<std::string>;
+  struct Case {
+    std::string stopAt;
+    bool refuse, fail;
+    Strings ran;
+    std::vector<uint16_t> calls;
+    uint32_t result;
+  };
+  const std::vector<uint16_t> all = kDeleteSchemaCalls;
+  const std::vector<Case> cases = {
+      {"", false, false,
+       {"ClearOutputs", "AfterReset", "Check", "Prepare", "Release", "Accept", "HandOver"}, all, 1},
+      {"Check", false, false, {"ClearOutputs", "AfterReset", "Check"}, {}, 77},
+      // The copies made for the call are released whatever happens after them.
+      {"Prepare", false, false, {"ClearOutputs", "AfterReset", "Check", "Prepare", "Release"},
+       {1680}, 77},
+      {"", true, false, {"ClearOutputs", "AfterReset", "Check", "Prepare", "Release"},
+       {1680, 1686}, 2},
+      {"", false, true, {"ClearOutputs", "AfterReset", "Check", "Prepare", "Release"}, all, 2},
+      {"Accept", false, false,
+       {"ClearOutputs", "AfterReset", "Check", "Prepare", "Release", "Accept"}, all, 77},
+      {"HandOver", false, false,
+       {"ClearOutputs", "AfterReset", "Check", "Prepare", "Release", "Accept", "HandOver"}, all,
+       77},
+  };
+  for (const Case &k : cases) {
+    Host &host = HostWithStatusReplies();
+    host.SetReplyStatus(1541, {{1, 5, "", "reply"}});  // released or merged, never leaked
+    host.SetPermission(k.refuse ? 0 : 1);
+    host.SetAnswer(1541, k.fail ? 0 : 1);
+    host.SetEcho(9, 9);
+    Strings ran;
+    Hooks op;
+    op.ran = &ran;
+    op.stopAt = k.stopAt;
+    Caller c;
+    EXPECT_EQ(zq::api::HostCall(op, &c.context, &c.status), k.result) << k.stopAt;
+    EXPECT_EQ(ran, k.ran) << k.stopAt;
+    EXPECT_EQ(Slots(host.Calls()), k.calls) << k.stopAt;
+    // The echo is taken only when the whole call went through.
+    EXPECT_EQ(c.context.firstWord, k.result == 1 ? 9u : 0u) << k.stopAt;
+  }
+  // Without a status list only the outputs are cleared.
+  Strings ran;
+  Hooks op;
+  op.ran = &ran;
+  Caller c;
+  EXPECT_EQ(zq::api::HostCall(op, &c.context, nullptr), 4u);
+  EXPECT_EQ(ran, Strings{"ClearOutputs"});
+}
+
+}  // namespace
