@@ -217,24 +217,36 @@ TEST(StatusList, FailureDetailsUseTheProgramsSpellings) {
   for (const Case &k : cases) EXPECT_STREQ(zq::api::RowOf(k.id).detail, k.detail);
 }
 
-TEST(StatusList, SilentAndEchoingFailures) {
+TEST(StatusList, FailuresAreNeverReturnedAsSuccess) {
   Host &host = HostWithStatusReplies();
   host.SetAnswer(1574, 0);
   host.SetReplyStatus(1574, {{2, 5, "", "dropped"}});
   Caller c;
-  // The export reports nothing when the host fails it.
-  EXPECT_EQ(CallByName<Op::Export>(&c.context, &c.status), 0u);
-  EXPECT_EQ(c.status.count, 0u);
+  // A failed export reports its failure like every call.
+  EXPECT_EQ(CallByName<Op::Export>(&c.context, &c.status), 2u);
+  EXPECT_EQ(c.status.Entries(), (Entries{{2, 9905, "ZQIExport"}}));
 
-  // The application-state change merges the reply and takes the echo even when it fails.
+  // The application-state change merges the reply and takes the echo even when it fails; it
+  // adds its failure unless the host's messages already hold an error.
+  struct Case {
+    std::vector<zq::testhost::StatusSpec> reply;
+    Entries expected;
+  };
+  const Case cases[] = {
+      {{}, {{2, 9905, "ZQISetApplicationState"}}},
+      {{{1, 6, "", "merged"}}, {{2, 9905, "ZQISetApplicationState"}, {1, 6, "merged"}}},
+      {{{2, 7, "", "the host's error"}}, {{2, 7, "the host's error"}}},
+  };
   host.SetAnswer(1653, 0);
-  host.SetReplyStatus(1653, {{1, 6, "", "merged"}});
   host.SetEcho(41, 42);
-  Status s;
-  EXPECT_EQ(CallByName<Op::SetApplicationState>(&c.context, &s), 1u);
-  EXPECT_EQ(s.Entries(), (Entries{{1, 6, "merged"}}));
-  EXPECT_EQ(c.context.firstWord, 41u);
-  EXPECT_EQ(c.context.secondWord, 42u);
+  for (const Case &k : cases) {
+    host.SetReplyStatus(1653, k.reply);
+    Caller s;
+    EXPECT_EQ(CallByName<Op::SetApplicationState>(&s.context, &s.status), 2u);
+    EXPECT_EQ(s.status.Entries(), k.expected);
+    EXPECT_EQ(s.context.firstWord, 41u);
+    EXPECT_EQ(s.context.secondWord, 42u);
+  }
 }
 
 TEST(Permission, ARefusalReportsTheNameAndSkipsTheProcedure) {
