@@ -13,6 +13,10 @@
 #include "records/revision_xdr.h"
 #include "records/field_xdr.h"
 #include "records/fieldlist_xdr.h"
+#include "records/menu_xdr.h"
+#include "records/filter_xdr.h"
+#include "records/escalation_xdr.h"
+#include "records/overlay_xdr.h"
 
 /* further records */
 

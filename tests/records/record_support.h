@@ -18,7 +18,11 @@
 
 namespace zq::test::rec {
 
+// The tests of the records take what they need with `using namespace zq::test::rec`.
 using mem::Bytes;
+using mem::Decode;
+using mem::Encode;
+using mem::Release;
 using mem::Word;
 using wire::Cat;
 using wire::Text;
