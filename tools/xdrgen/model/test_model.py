@@ -62,6 +62,15 @@ class Errors(ExpectError, unittest.TestCase):
                 self.assertIn(fragment, str(cm.exception))
 
 
+class WithoutCodec(unittest.TestCase):
+    def test_union_arms(self):
+        shape = 'struct S codec none\n  x text\nend\nunion U on k{}\n  1 s S\nend'
+        self.assertIn('U', model(shape.format(' codec none')).types)
+        with self.assertRaises(DescriptionError) as cm:
+            model(shape.format(''))
+        self.assertIn("'S' has no codec", str(cm.exception))
+
+
 class Derivations(unittest.TestCase):
     def test_record_versions_and_layouts(self):
         m = model(GENERATIONS + """
@@ -88,6 +97,35 @@ list ZQLegacyNameList of ZQLegacyName
         self.assertIs(t['R_G3b'].primary, t['R_G3a'])
         self.assertIs(t['ZQInlineNameList'].primary, t['ZQNameList'])
         self.assertEqual(m.bare['R'], 'R_G5b')
+
+    def test_versions_share_a_struct_only_over_one_member_type(self):
+        # two lists of the same memory declared apart stay two C types, and so do the versions
+        # that hold them; a list declared with the other's layout is one type
+        m = model(GENERATIONS + """
+struct Item
+  t text<=255
+end
+struct ItemV2 = Item: t text<=129
+list ListV2 of ItemV2
+list Wide of Item
+list Same of ItemV2 layout Wide
+record R filled G5
+  control @control
+  entries Wide
+versions
+  G3a: entries ListV2
+  G3b
+  G3c: entries Same
+  G4: entries Same
+  G5
+end
+""")
+        t = m.types
+        self.assertIs(t['ItemV2'].primary, t['Item'])
+        self.assertIsNone(t['ListV2'].primary)
+        self.assertIsNone(t['R_G3a'].primary)
+        self.assertIsNone(t['R_G3b'].primary)
+        self.assertIs(t['R_G3c'].primary, t['R_G3b'])
 
     def test_vs_above_chain(self):
         m = model(GENERATIONS + """
