@@ -468,13 +468,6 @@ TEST(FieldRecords, SetArgumentsCodeTheirLimitAsTheGenerationBefore) {
 
 // The first and the newest version of each field family, every field set, against the whole
 // wire image worked out from the tables.
-template <class T>
-Bytes Coded(bool_t (*codec)(XDR *, T *), T *r) {
-  Bytes wire;
-  EXPECT_TRUE(Encode(codec, r, &wire));
-  return wire;
-}
-
 TEST(FieldRecords, FirstAndNewestVersionsWhole) {
   char text[] = "x", help[] = "h", one[] = "F", name[] = "N", owner[] = "o";
   ZQPermissionItem perm[1] = {{3, 1}};

@@ -533,4 +533,171 @@ TEST(OverlayRecords, ObjectReferencesAndResults) {
                            Cat({Zeros(100), Text(n255), Word(12), Word(0)})));
 }
 
+// The first and the newest version of the filter, escalation and menu families, every field set,
+// against the whole wire image worked out from the tables.
+TEST(FilterRecords, FirstAndNewestVersionsWhole) {
+  char t[] = "t", h[] = "h", f[] = "F", o[] = "o", xn[] = "xn";
+  ZQLegacyName legacyForms[1] = {"frm"};
+  ZQCountedString formNames[1] = {{4, const_cast<char *>("frm")}};
+  ZQCountedStringList forms = {1, formNames};
+  const Bytes counted = Cat({Word(2), {'h', 0, 0, 0}});
+  // kind 1, the pointer's boolean, one counted name of 4 bytes with its NUL
+  const Bytes formRef = Cat({Word(1), Word(1), Word(1), Word(4), {'f', 'r', 'm', 0}});
+
+  ZQFilterActionV1 firstActions[1] = {};
+  firstActions[0].kind = 3;
+  firstActions[0].u.text = t;
+  auto g1 = Zero<ZQGetFilterReturn_G1>();
+  g1.order = 7;
+  g1.forms = {1, {1, legacyForms}};
+  g1.executeMask = 3;
+  g1.actions = {1, firstActions};
+  g1.helpText = {2, h};
+  g1.timestamp = 1000;
+  EXPECT_EQ(Coded(xdr_ZQGetFilterReturn_G1, &g1),
+            Cat({Zeros(88), Word(7), Word(1), Word(1), Slot("frm", 31), Word(3), Word(0), Word(1),
+                 Word(3), Text("t"), counted, Word(1000), Word(0)}));
+
+  ZQFilterAction actions[1] = {}, elseActions[1] = {};
+  actions[0].kind = 11;
+  actions[0].u.text = t;
+  elseActions[0].kind = 8;
+  elseActions[0].u.numbers = {1, 2};
+  auto g5 = Zero<ZQGetFilterReturn_G5c>();
+  g5.order = 7;
+  g5.forms.kind = 1;
+  g5.forms.u.names = &forms;
+  g5.executeMask = 3;
+  g5.enable = 1;
+  g5.qualifier.operation = 5;
+  g5.qualifier.u.id = 99;
+  g5.actions = {1, actions};
+  g5.elseActions = {1, elseActions};
+  g5.helpText = {2, h};
+  g5.timestamp = 1000;
+  strcpy(g5.owner, "ow");
+  g5.extraNumber = 9;
+  strcpy(g5.extraName, "xn");
+  EXPECT_EQ(Coded(xdr_ZQGetFilterReturn_G5c, &g5),
+            Cat({Zeros(100), Word(7), formRef, Word(3), Word(1), Word(5), Word(99), Word(1),
+                 Word(11), Text("t"), Word(1), Word(8), Word(1), Word(2), counted, Word(1000),
+                 Slot("ow", 255), Slot("", 255), Word(0), Word(0), Word(0), Word(9),
+                 Slot("xn", 255)}));
+
+  auto c1 = Zero<ZQCreateFilterArgs_G1>();
+  c1.name = f;
+  c1.order = 7;
+  c1.forms = g1.forms;
+  c1.executeMask = 3;
+  c1.actions = g1.actions;
+  c1.helpText = h;
+  EXPECT_EQ(Coded(xdr_ZQCreateFilterArgs_G1, &c1),
+            Cat({Zeros(88), Text("F"), Word(7), Word(1), Word(1), Slot("frm", 31), Word(3),
+                 Word(0), Word(1), Word(3), Text("t"), Text("h")}));
+
+  auto c5 = Zero<ZQCreateFilterArgs_G5d>();
+  c5.name = f;
+  c5.order = 7;
+  c5.forms = g5.forms;
+  c5.executeMask = 3;
+  c5.enable = 1;
+  c5.qualifier = g5.qualifier;
+  c5.actions = g5.actions;
+  c5.helpText = h;
+  c5.owner = o;
+  c5.extraNumber = 9;
+  c5.extraName = xn;
+  EXPECT_EQ(Coded(xdr_ZQCreateFilterArgs_G5d, &c5),
+            Cat({Zeros(100), Text("F"), Word(7), formRef, Word(3), Word(1), Word(5), Word(99),
+                 Word(1), Word(11), Text("t"), Word(0), Text("h"), Text("o"), Word(0), Word(0),
+                 Word(9), Text("xn"), Word(0), Word(0)}));
+
+  // the escalation result of the interface: the time first, then the filter's fields
+  auto e = Zero<ZQGetEscalationReturn>();
+  e.time.kind = 1;
+  e.time.u.interval = 3600;
+  e.enable = 1;
+  e.actions = {1, actions};
+  e.helpText = {2, h};
+  e.timestamp = 1000;
+  strcpy(e.owner, "ow");
+  EXPECT_EQ(Coded(xdr_ZQGetEscalationReturn, &e),
+            Cat({Zeros(100), Word(1), Word(3600), Word(0), Word(1), Word(0), Word(1), Word(11),
+                 Text("t"), Word(0), counted, Word(1000), Slot("ow", 255), Slot("", 255), Word(0),
+                 Word(0), Word(0)}));
+}
+
+TEST(CharMenuRecords, FirstAndNewestVersionsWhole) {
+  char t[] = "t", m[] = "m", fileName[] = "f";
+  const Bytes counted = Cat({Word(2), {'h', 0, 0, 0}});
+  char h[] = "h";
+
+  uint32_t ids[1] = {4};
+  auto s1 = Zero<ZQSetCharMenuArgs_G1>();
+  s1.name = m;
+  s1.id = 3;
+  s1.ids = {1, ids};
+  strcpy(s1.menu.label, "top");
+  s1.menu.value.type = 1;
+  s1.menu.value.u.text = t;
+  EXPECT_EQ(Coded(xdr_ZQSetCharMenuArgs_G1, &s1),
+            Cat({Zeros(88), Text("m"), Word(3), Word(1), Word(4), Slot("top", 31), Word(1),
+                 Text("t")}));
+
+  ZQCharMenuItem items[1] = {};
+  strcpy(items[0].label, "a");
+  items[0].value.itemType = 1;
+  items[0].value.u.text = t;
+  auto g5 = Zero<ZQGetCharMenuReturn>();
+  g5.refreshCode = 2;
+  g5.menu.kind = 1;
+  g5.menu.u.items = {1, items};
+  g5.helpText = {2, h};
+  g5.timestamp = 1000;
+  strcpy(g5.owner, "ow");
+  EXPECT_EQ(Coded(xdr_ZQGetCharMenuReturn, &g5),
+            Cat({Zeros(100), Word(2), Word(1), Word(1), Text("a"), Word(1), Text("t"), counted,
+                 Word(1000), Text("ow"), Text(""), Word(0), Word(0), Word(0)}));
+
+  // one file menu in every list of the multiple read
+  ZQFlagByte flag[1] = {1};
+  ZQName names[1] = {"m"};
+  ZQLegacyName legacyOwners[1] = {"o"};
+  ZQAccountName owners[1] = {"o"};
+  uint32_t codes[1] = {2};
+  ZQCharMenuV2 menuV2[1] = {};
+  menuV2[0].kind = 3;
+  menuV2[0].u.file = {1, fileName};
+  ZQCharMenu menu[1] = {};
+  menu[0].kind = 3;
+  menu[0].u.file = {1, fileName};
+  ZQCountedString helps[1] = {{0, nullptr}};
+  ZQTimestamp time[1] = {7};
+  ZQPropertyList props[1] = {{0, nullptr}};
+  auto common = [&](auto &r) {
+    r.flags = {1, flag};
+    r.names = {1, names};
+    r.refreshCodes = {1, codes};
+    r.helpTexts = {1, helps};
+    r.timestamps = {1, time};
+    r.properties = {1, props};
+  };
+  auto m3 = Zero<ZQGetMultipleCharMenusReturn_G3a>();
+  common(m3);
+  m3.menus = {1, menuV2};
+  m3.owners = {1, legacyOwners};
+  EXPECT_EQ(Coded(xdr_ZQGetMultipleCharMenusReturn_G3a, &m3),
+            Cat({Zeros(140), Word(1), Word(1), Word(1), Slot("m", 255), Word(1), Word(2), Word(1),
+                 Word(3), Word(1), Text("f"), Word(1), Word(0), Word(1), Word(7), Word(1),
+                 Slot("o", 31), Word(0), Word(0), Word(1), Word(0), Word(0)}));
+  auto m5 = Zero<ZQGetMultipleCharMenusReturn_G5b>();
+  common(m5);
+  m5.menus = {1, menu};
+  m5.owners = {1, owners};
+  EXPECT_EQ(Coded(xdr_ZQGetMultipleCharMenusReturn_G5b, &m5),
+            Cat({Zeros(100), Word(1), Word(1), Word(1), Text("m"), Word(1), Word(2), Word(1),
+                 Word(3), Word(1), Text("f"), Word(1), Word(0), Word(1), Word(7), Word(1),
+                 Text("o"), Word(0), Word(0), Word(1), Word(0), Word(0)}));
+}
+
 }  // namespace

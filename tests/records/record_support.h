@@ -94,6 +94,14 @@ void ExpectAfter(bool_t (*codec)(XDR *, T *), T *r, size_t control, const Bytes 
   EXPECT_EQ(Bytes(wire.begin() + control, wire.begin() + control + expected.size()), expected);
 }
 
+// The wire image of r; a failing encode fails the test.
+template <class T>
+Bytes Coded(bool_t (*codec)(XDR *, T *), T *r) {
+  Bytes wire;
+  EXPECT_TRUE(mem::Encode(codec, r, &wire));
+  return wire;
+}
+
 // Encodes r and decodes the bytes into a zeroed record, which the caller releases.
 template <class T>
 T RoundTrip(bool_t (*codec)(XDR *, T *), T *r) {
