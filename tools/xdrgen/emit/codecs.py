@@ -52,10 +52,15 @@ class Codecs:
         else:
             out.append(f"{ind}if (!{self.code_expr(ft, lv)}) return FALSE;")
 
+    def array_fn(self, elem):
+        """Items that hold no memory are not visited in free mode."""
+        return 'zq::xdr::array' if self.m.free_visits(elem) else 'zq::xdr::flat_array'
+
     def array_expr(self, elem, items, count, mx, x='xdrs'):
         et = self.ctype(elem)
         sep = '' if et.endswith('*') else ' '
-        return (f"zq::xdr::array({x}, {items}, {count}, {'~0u' if mx == NO_MAX else str(mx) + 'u'}, "
+        return (f"{self.array_fn(elem)}({x}, {items}, {count}, "
+                f"{'~0u' if mx == NO_MAX else str(mx) + 'u'}, "
                 f"[](XDR *s, {et}{sep}*e) -> bool_t {{ return {self.code_expr(elem, '(*e)', 's')}; }})")
 
     def arm_ft(self, t, a):
@@ -92,19 +97,30 @@ class Codecs:
                 # slots of an array the primitive allocates are zeroed already
                 et = self.types[t.elem.name]
                 out.append(f"  const bool fresh = xdrs->x_op == XDR_DECODE && objp->{t.m2} == nullptr;")
-                out.append(f"  return zq::xdr::array(xdrs, &objp->{t.m2}, &objp->{t.m1}, "
+                out.append(f"  return zq::xdr::flat_array(xdrs, &objp->{t.m2}, &objp->{t.m1}, "
                            f"{'~0u' if t.max == NO_MAX else str(t.max) + 'u'}, "
                            f"[fresh](XDR *s, {et.name} *e) -> bool_t {{ "
                            f"return zq::gen::InlineSlot(s, *e, {et.size}u, fresh); }});")
             else:
                 out.append(f"  return {self.array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}', t.max)};")
         elif t.kind == 'struct':
-            for f in t.fields:
-                if f.memonly:
-                    continue
+            coded = [f for f in t.fields if not f.memonly]
+            kept = [f for f in coded if self.m.free_visits(f.ft)]
+            if not kept:
+                out.append("  if (xdrs->x_op == XDR_FREE) return TRUE;")
+            elif len(kept) < len(coded):
+                # free mode visits only the members it has something to do with
+                out.append("  if (xdrs->x_op == XDR_FREE) {")
+                for f in kept:
+                    self.code_stmts(f.ft, f"objp->{f.name}", out, '    ', f"objp->{f.name}Count")
+                out.append("    return TRUE;")
+                out.append("  }")
+            for f in coded:
                 self.code_stmts(f.ft, f"objp->{f.name}", out, '  ', f"objp->{f.name}Count")
             out.append("  return TRUE;")
         elif t.kind == 'union':
+            if not self.m.free_visits(t):
+                out.append("  if (xdrs->x_op == XDR_FREE) return TRUE;")
             out.append(f"  if (!{SCALARS[t.disc_scalar][1]}(xdrs, &objp->{t.disc})) return FALSE;")
             out.append(f"  switch (objp->{t.disc}) {{")
             groups = {}

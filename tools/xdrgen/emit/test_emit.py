@@ -30,6 +30,33 @@ class Codecs(unittest.TestCase):
                     model(bad)
                 self.assertIn(fragment, str(cm.exception))
 
+    def test_free_mode_visits_only_what_holds_memory(self):
+        m = model('fixed N 8\nstruct P\n  n N\n  k u32\nend\n'
+                  'struct R\n  k u32\n  t text\n  ps P[]\n  on @on\n  v u32[3]\n  off @off\nend\n'
+                  'list PL of P\nlist RL of R\nlist IL of N@inline\nunion U on k\n  1 p P\nend\n'
+                  'union V on k\n  1 r R*\nend')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+
+        def body(name):
+            return '\n'.join(e.codec_body(m.types[name]))
+
+        for name, primitive in [('PL', 'zq::xdr::flat_array('), ('IL', 'zq::xdr::flat_array('),
+                                ('RL', 'zq::xdr::array(')]:
+            with self.subTest(list=name):
+                self.assertIn(primitive, body(name))
+        for name, early in [('P', True), ('U', True), ('R', False), ('V', False)]:
+            with self.subTest(early=name):
+                self.assertEqual(body(name).startswith('  if (xdrs->x_op == XDR_FREE) return TRUE;'),
+                                 early)
+        # R in free mode: its text, its array and the hooks in their order; no numbers, no vector
+        free = body('R').split('  if (xdrs->x_op == XDR_FREE) {\n')[1].split('\n  }\n')[0]
+        lines = [line.strip() for line in free.split('\n')]
+        self.assertEqual(len(lines), 5, free)
+        for line, fragment in zip(lines, ['zq::xdr::string(xdrs, &objp->t', 'flat_array(xdrs, &objp->ps',
+                                          'ZQGuardOpaqueOnHook', 'ZQGuardOpaqueOffHook',
+                                          'return TRUE;']):
+            self.assertIn(fragment, line)
+
 
 class Files(unittest.TestCase):
     def test_files_and_exports(self):
