@@ -52,6 +52,22 @@ class Codecs:
         else:
             out.append(f"{ind}if (!{self.code_expr(ft, lv)}) return FALSE;")
 
+    def free_stmts(self, ft, lv, out, ind, count_lv=None):
+        """Free mode of a member: the free-mode statements of a generated struct or list it holds
+        are written in place, so a release makes no call per level."""
+        t = self.types.get(ft.name) if ft.kind == 'named' and ft.coding is None else None
+        if t is not None and t.codec == 'gen' and not t.recursive:
+            if t.kind == 'struct' and not any(f.ft.kind == 'guard' for f in t.fields):
+                for f in t.fields:
+                    if not f.memonly and self.m.free_visits(f.ft):
+                        self.free_stmts(f.ft, f"{lv}.{f.name}", out, ind, f"{lv}.{f.name}Count")
+                return
+            if t.kind == 'list':
+                array = self.array_expr(t.elem, f'&{lv}.{t.m2}', f'&{lv}.{t.m1}', t.max)
+                out.append(f"{ind}if (!{array}) return FALSE;")
+                return
+        self.code_stmts(ft, lv, out, ind, count_lv)
+
     def array_fn(self, elem):
         """Items that hold no memory are not visited in free mode."""
         return 'zq::xdr::array' if self.m.free_visits(elem) else 'zq::xdr::flat_array'
@@ -105,18 +121,20 @@ class Codecs:
                 out.append(f"  return {self.array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}', t.max)};")
         elif t.kind == 'struct':
             coded = [f for f in t.fields if not f.memonly]
-            kept = [f for f in coded if self.m.free_visits(f.ft)]
-            if not kept:
+            body, free = [], []
+            for f in coded:
+                self.code_stmts(f.ft, f"objp->{f.name}", body, '  ', f"objp->{f.name}Count")
+                if self.m.free_visits(f.ft):
+                    self.free_stmts(f.ft, f"objp->{f.name}", free, '    ', f"objp->{f.name}Count")
+            if not free:
                 out.append("  if (xdrs->x_op == XDR_FREE) return TRUE;")
-            elif len(kept) < len(coded):
-                # free mode visits only the members it has something to do with
+            elif [line[2:] for line in free] != body:
+                # free mode visits only what it has something to do with, in place
                 out.append("  if (xdrs->x_op == XDR_FREE) {")
-                for f in kept:
-                    self.code_stmts(f.ft, f"objp->{f.name}", out, '    ', f"objp->{f.name}Count")
+                out += free
                 out.append("    return TRUE;")
                 out.append("  }")
-            for f in coded:
-                self.code_stmts(f.ft, f"objp->{f.name}", out, '  ', f"objp->{f.name}Count")
+            out += body
             out.append("  return TRUE;")
         elif t.kind == 'union':
             if not self.m.free_visits(t):
