@@ -676,7 +676,7 @@ TEST(SharedCopies, IntListAndWorkflowSchemaRef) {
   for (unsigned i = 0; i < 11; ++i) snprintf(names.items[i], sizeof(ZQName), "Schema %u", i);
   ZQWorkflowSchemaRef schemas{};
   schemas.kind = 1;
-  schemas.u.names = reinterpret_cast<ZQCountedStringList *>(&names);
+  schemas.u.names = reinterpret_cast<decltype(schemas.u.names)>(&names);  // either form of the member
   int points = ForEachAllocationFailure([&] {
     ZQWorkflowSchemaRef result;
     int rc = DupWorkflowSchemaRef(&result, &schemas);
