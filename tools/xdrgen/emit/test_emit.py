@@ -104,6 +104,9 @@ class Routines(unittest.TestCase):
         body = '\n'.join(e.dup_body(m.types['U']))
         self.assertIn('memset(static_cast<void *>(&dst->u.h), 0, sizeof dst->u.h);', body)
         self.assertNotIn('&dst->u.g), 0', body)
+        # the arm's bytes come with the union's: only what it owns is copied again
+        self.assertIn('zq::gen::dup_in_place_G(&dst->u.g, &src->u.g)', body)
+        self.assertIn('DupH(&dst->u.h, &src->u.h)', body)
         self.assertNotIn('&dst->u.t), 0', body)
 
 
