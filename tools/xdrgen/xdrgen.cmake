@@ -9,7 +9,11 @@ include_guard(GLOBAL)
 
 function(zq_xdrgen dir)
   cmake_parse_arguments(A "" "" "DESCRIPTIONS" ${ARGN})
-  set(ZQ_XDRGEN ${CMAKE_SOURCE_DIR}/tools/xdrgen/xdrgen.py)
+  # The compiler is the package in this directory; each of its modules (the tests and the output
+  # comparison aside) is a dependency, so editing any stage regenerates.
+  set(ZQ_XDRGEN ${CMAKE_SOURCE_DIR}/tools/xdrgen)
+  file(GLOB_RECURSE ZQ_XDRGEN_MODULES CONFIGURE_DEPENDS ${ZQ_XDRGEN}/*.py)
+  list(FILTER ZQ_XDRGEN_MODULES EXCLUDE REGEX "/(test_[^/]*|testing|compare_outputs)\\.py$")
   set(own "")
   foreach(d IN LISTS A_DESCRIPTIONS)
     list(APPEND own ${CMAKE_CURRENT_SOURCE_DIR}/${d})
@@ -19,7 +23,7 @@ function(zq_xdrgen dir)
   set(gen ${CMAKE_BINARY_DIR}/generated)
   set(cmd ${Python3_EXECUTABLE} ${ZQ_XDRGEN} --emit ${dir} --out ${gen} --root ${CMAKE_SOURCE_DIR})
 
-  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${all} ${ZQ_XDRGEN})
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${all} ${ZQ_XDRGEN_MODULES})
   execute_process(COMMAND ${cmd} --exports-only ${all} RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "description compiler failed:\n${err}")
@@ -34,7 +38,7 @@ function(zq_xdrgen dir)
   endforeach()
   add_custom_command(OUTPUT ${outputs} ${sources}
     COMMAND ${cmd} ${all}
-    DEPENDS ${all} ${ZQ_XDRGEN}
+    DEPENDS ${all} ${ZQ_XDRGEN_MODULES}
     COMMENT "Compiling the ${dir} descriptions" VERBATIM)
   add_custom_target(zq_xdrgen_${dir} DEPENDS ${outputs} ${sources})
   set(ZQ_XDRGEN_SOURCES_${dir} ${sources} PARENT_SCOPE)

@@ -1,0 +1,143 @@
+"""Codecs: the straight-line `xdr_T` of every generated type on the library's XDR layer."""
+
+from __future__ import annotations
+
+from ..diagnostics import fail
+from ..reading.fieldtypes import FT, NO_MAX, SCALARS
+
+
+class Codecs:
+    # coding expressions over the stream x and the lvalue lv
+    def code_expr(self, ft, lv, x='xdrs'):
+        if ft.kind == 'guard':
+            hook = 'ZQGuardOpaqueOnHook' if ft.coding == 'on' else 'ZQGuardOpaqueOffHook'
+            slot = f"&{lv.rpartition('->')[0]}->{ft.name}" if ft.name else 'nullptr'
+            return f"{hook}({x}, {slot})"
+        if ft.kind == 'slot':
+            fn = {'inline': 'InlineSlot', 'raw': 'OpaqueSlot'}.get(ft.coding, 'FixedSlot')
+            return f"zq::gen::{fn}({x}, {lv}, {ft.n}u)"
+        if ft.kind == 'scalar' and ft.coding:
+            prim, ct = ('xdr_int', 'int') if ft.coding == 'int' else ('xdr_u_int', 'u_int')
+            return f"{prim}({x}, reinterpret_cast<{ct} *>(&{lv}))"
+        if ft.kind == 'scalar':
+            return f"{SCALARS[ft.name][1]}({x}, &{lv})"
+        if ft.kind == 'text':
+            mx = ('Zq_xdr_versioned_string_max()' if ft.max == 'versioned' else
+                  '~0u' if ft.max is None else f"{ft.max}u")
+            return f"zq::xdr::string({x}, &{lv}, {mx})"
+        if ft.kind == 'named':
+            t = self.types[ft.name]
+            if t.kind == 'scalar':
+                return f"{SCALARS[t.scalar][1]}({x}, &{lv})"
+            if t.kind == 'fixed':
+                if ft.coding == 'inline':
+                    return f"zq::gen::InlineSlot({x}, {lv}, {t.size}u)"
+                if t.raw:
+                    return f"zq::gen::OpaqueSlot({x}, {lv}, {t.size}u)"
+                return f"zq::gen::FixedSlot({x}, {lv}, {t.size}u)"
+            return f"xdr_{t.name}({x}, &{lv})"
+        if ft.kind == 'ptr':
+            el = self.ctype(ft.elem)
+            return (f"zq::xdr::pointer({x}, &{lv}, [](XDR *s, {el} *o) -> bool_t {{ "
+                    f"return {self.code_expr(ft.elem, '(*o)', 's')}; }})")
+        fail(None, f'cannot code {ft} as an expression')
+
+    def code_stmts(self, ft, lv, out, ind, count_lv=None):
+        if ft.kind == 'vec':
+            out.append(f"{ind}for (u_int i = 0; i < {ft.n}u; ++i)")
+            out.append(f"{ind}  if (!{self.code_expr(ft.elem, f'{lv}[i]')}) return FALSE;")
+        elif ft.kind == 'carray':
+            out.append(f"{ind}if (!{self.array_expr(ft.elem, '&' + lv, '&' + count_lv, NO_MAX)}) "
+                       "return FALSE;")
+        else:
+            out.append(f"{ind}if (!{self.code_expr(ft, lv)}) return FALSE;")
+
+    def array_expr(self, elem, items, count, mx, x='xdrs'):
+        et = self.ctype(elem)
+        sep = '' if et.endswith('*') else ' '
+        return (f"zq::xdr::array({x}, {items}, {count}, {'~0u' if mx == NO_MAX else str(mx) + 'u'}, "
+                f"[](XDR *s, {et}{sep}*e) -> bool_t {{ return {self.code_expr(elem, '(*e)', 's')}; }})")
+
+    def arm_ft(self, t, a):
+        """An arm's coding on its union's member: a number of the other signedness is coded through
+        a cast of the member."""
+        m = t.members[a.member]
+        ca, cm = self.m.ctype_of(a.ft) if a.ft.kind in ('scalar', 'named') else None, \
+            self.m.ctype_of(m) if m.kind in ('scalar', 'named') else None
+        if ca and cm and ca != cm:
+            return FT('scalar', name='u32' if cm == 'uint32_t' else 'i32',
+                      coding='int' if self.m.prim_of(a.ft) == 'xdr_int' else 'uint')
+        return a.ft
+
+    def codec_body(self, t):
+        out = []
+        guard = t.recursive
+        if guard:
+            out.append("  zq::gen::DepthGuard depth(xdrs);")
+            out.append("  if (!depth.ok()) return FALSE;")
+        if t.kind == 'scalar':
+            out.append(f"  return {SCALARS[t.scalar][1]}(xdrs, objp);")
+        elif t.kind == 'fixed':
+            fn = 'OpaqueSlot' if t.raw else 'FixedSlot'
+            out.append(f"  return zq::gen::{fn}(xdrs, objp, {t.size}u);")
+        elif t.kind == 'bytes':
+            if t.guarded:
+                out.append("  return ZQGuardOpaqueOnHook(xdrs, nullptr) &&")
+                out.append(f"         zq::gen::CountedBytes(xdrs, &objp->{t.m2}, &objp->{t.m1}) &&")
+                out.append("         ZQGuardOpaqueOffHook(xdrs, nullptr);")
+            else:
+                out.append(f"  return zq::gen::CountedBytes(xdrs, &objp->{t.m2}, &objp->{t.m1});")
+        elif t.kind == 'list':
+            if t.elem.kind == 'named' and t.elem.coding == 'inline':
+                # slots of an array the primitive allocates are zeroed already
+                et = self.types[t.elem.name]
+                out.append(f"  const bool fresh = xdrs->x_op == XDR_DECODE && objp->{t.m2} == nullptr;")
+                out.append(f"  return zq::xdr::array(xdrs, &objp->{t.m2}, &objp->{t.m1}, "
+                           f"{'~0u' if t.max == NO_MAX else str(t.max) + 'u'}, "
+                           f"[fresh](XDR *s, {et.name} *e) -> bool_t {{ "
+                           f"return zq::gen::InlineSlot(s, *e, {et.size}u, fresh); }});")
+            else:
+                out.append(f"  return {self.array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}', t.max)};")
+        elif t.kind == 'struct':
+            for f in t.fields:
+                if f.memonly:
+                    continue
+                self.code_stmts(f.ft, f"objp->{f.name}", out, '  ', f"objp->{f.name}Count")
+            out.append("  return TRUE;")
+        elif t.kind == 'union':
+            out.append(f"  if (!{SCALARS[t.disc_scalar][1]}(xdrs, &objp->{t.disc})) return FALSE;")
+            out.append(f"  switch (objp->{t.disc}) {{")
+            groups = {}
+            for v in sorted(t.arms):
+                a = t.arms[v]
+                groups.setdefault(id(a) if a.member is None else (a.member, str(a.ft)), []).append(
+                    (v, a))
+            for key, items in groups.items():
+                cases = ' '.join(f"case {v}:" for v, _ in items)
+                a = items[0][1]
+                body = ('return TRUE;' if a.member is None else
+                        f"return {self.code_expr(self.arm_ft(t, a), f'objp->u.{a.member}')};")
+                out.append(f"    {cases}")
+                out.append(f"      {body}")
+            if t.default is None:
+                out.append("    default:")
+                out.append("      return FALSE;")
+            else:
+                a = t.default
+                body = ('return TRUE;' if a.member is None else
+                        f"return {self.code_expr(self.arm_ft(t, a), f'objp->u.{a.member}')};")
+                out.append("    default:")
+                out.append(f"      {body}")
+            out.append("  }")
+        return out
+
+    def codec_defs(self, types):
+        """The generated codecs of a file's types, with C linkage."""
+        out = []
+        for t in types:
+            if t.codec != 'gen':
+                continue
+            out.append(f"extern \"C\" {self.codec_proto(t)} {{")
+            out += self.codec_body(t)
+            out += ['}', '']
+        return out

@@ -1,0 +1,313 @@
+"""Release and copy routines: the hidden `zq::gen::release_T` / `dup_T` helpers of the layouts a
+generated Free or Dup reaches, their declarations in `<stem>_xdr_impl.h`, and the exported Free
+and Dup routines."""
+
+from __future__ import annotations
+
+from ..diagnostics import fail
+from .common import HEADER_NOTE
+
+
+class Routines:
+    def helper_set(self):
+        """Layouts that need the hidden release_/dup_ helpers: those reached from a generated
+        Free or Dup routine, down to types that have both routines of their own."""
+        need = set()
+
+        def visit(t, root):
+            p = t.prim()
+            if p.kind not in ('bytes', 'list', 'struct', 'union') or not self.m.owns(p):
+                return
+            if p.name in need or (not root and p.free and p.dup):
+                return
+            need.add(p.name)
+            for name in self.m.refs(p):
+                visit(self.types[name], False)
+
+        for r in self.m.p.routines:
+            if not r.hand:
+                visit(self.types[r.type], True)
+        return need
+
+    def free_of(self, name):
+        t = self.types[name]
+        r = t.free or (t.prim().free)
+        return r
+
+    def dup_of(self, name):
+        t = self.types[name]
+        return t.dup or t.prim().dup
+
+    def release_stmts(self, ft, lv, out, ind, count_lv=None):
+        m = self.m
+        if not m.owns(ft):
+            return
+        if ft.kind == 'text':
+            out.append(f"{ind}zq_free({lv});")
+            out.append(f"{ind}{lv} = nullptr;")
+        elif ft.kind == 'named':
+            t = self.types[ft.name]
+            r = self.free_of(t.name)
+            if t.prim().kind == 'bytes':
+                b = t.prim()
+                out.append(f"{ind}zq_free({lv}.{b.m2});")
+                out.append(f"{ind}{lv}.{b.m2} = nullptr;")
+                out.append(f"{ind}{lv}.{b.m1} = 0;")
+            elif r:
+                out.append(f"{ind}{r.name}(&{lv}, 0);")
+            elif t.kind == 'extern':
+                fail(t.loc, f"'{t.name}' is laid out by hand and has no free routine to release it "
+                     "with (extern ... free NAME)")
+            else:
+                out.append(f"{ind}zq::gen::release_{t.prim().name}(&{lv});")
+        elif ft.kind == 'ptr':
+            r = self.free_of(ft.elem.name) if ft.elem.kind == 'named' else None
+            out.append(f"{ind}if ({lv}) {{")
+            if r:
+                out.append(f"{ind}  {r.name}({lv}, 1);")
+            else:
+                self.release_stmts(ft.elem, f"(*{lv})", out, ind + '  ')
+                out.append(f"{ind}  zq_free({lv});")
+            out.append(f"{ind}  {lv} = nullptr;")
+            out.append(f"{ind}}}")
+        elif ft.kind == 'vec':
+            out.append(f"{ind}for (u_int i = 0; i < {ft.n}u; ++i) {{")
+            self.release_stmts(ft.elem, f"{lv}[i]", out, ind + '  ')
+            out.append(f"{ind}}}")
+        elif ft.kind == 'carray':
+            self.release_array(ft.elem, lv, count_lv, out, ind)
+
+    def release_array(self, elem, items, count, out, ind):
+        if self.m.owns(elem):
+            out.append(f"{ind}if ({items}) {{")
+            out.append(f"{ind}  for (uint32_t i = 0; i < {count}; ++i) {{")
+            self.release_stmts(elem, f"{items}[i]", out, ind + '    ')
+            out.append(f"{ind}  }}")
+            out.append(f"{ind}}}")
+        out.append(f"{ind}zq_free({items});")
+        out.append(f"{ind}{items} = nullptr;")
+        out.append(f"{ind}{count} = 0;")
+
+    def release_body(self, t):
+        out = []
+        if t.kind == 'list':
+            self.release_array(t.elem, f'p->{t.m2}', f'p->{t.m1}', out, '  ')
+        elif t.kind == 'bytes':
+            out += [f"  zq_free(p->{t.m2});", f"  p->{t.m2} = nullptr;", f"  p->{t.m1} = 0;"]
+        elif t.kind == 'struct':
+            for f in t.fields:
+                self.release_stmts(f.ft, f"p->{f.name}", out, '  ', f"p->{f.name}Count")
+        elif t.kind == 'union':
+            out.append(f"  switch (p->{t.disc}) {{")
+            self.union_switch(t, out, lambda mem: self.release_stmts(
+                t.members[mem], f"p->u.{mem}", out, '      '))
+            out.append('  }')
+        return out
+
+    def union_owning(self, t):
+        """(member, case labels) for the arms that own memory; the default arm last."""
+        by = {}
+        for v in sorted(t.arms):
+            a = t.arms[v]
+            if a.member and self.m.owns(a.ft):
+                by.setdefault(a.member, []).append(f"case {v}:")
+        res = list(by.items())
+        if t.default and t.default.member and self.m.owns(t.default.ft):
+            # the default arm owns memory: the values of the other arms must not reach it
+            others = [f"case {v}:" for v in sorted(t.arms)
+                      if not (t.arms[v].member and self.m.owns(t.arms[v].ft))]
+            if others:
+                res.append((None, others))
+            res.append((t.default.member, ['default:']))
+        return res
+
+    def union_switch(self, t, out, body):
+        """switch over the owning arms; body(member) adds an arm's statements."""
+        cases = self.union_owning(t)
+        for mem, labels in cases:
+            out.append('    ' + ' '.join(labels))
+            if mem is not None:
+                body(mem)
+            out.append('      break;')
+        if not cases or cases[-1][1] != ['default:']:
+            out.append('    default:')
+            out.append('      break;')
+
+    def dup_stmts(self, ft, d, s, out, ind, dcount=None, scount=None):
+        """Deep-copy s into d (d zeroed); on failure set rc and goto fail."""
+        if ft.kind == 'text':
+            out.append(f"{ind}if ({s} && ({d} = zq_strdup({s})) == nullptr) {{")
+            out.append(f"{ind}  rc = 300;")
+            out.append(f"{ind}  goto fail;")
+            out.append(f"{ind}}}")
+        elif ft.kind == 'named':
+            t = self.types[ft.name]
+            if t.prim().kind == 'bytes':
+                b = t.prim()
+                out.append(f"{ind}if ((rc = zq::gen::DupBytes(&{d}.{b.m2}, &{d}.{b.m1}, {s}.{b.m2}, "
+                           f"{s}.{b.m1})) != 0) goto fail;")
+                return
+            r = self.dup_of(t.name)
+            if r is None and t.kind == 'extern':
+                fail(t.loc, f"'{t.name}' is laid out by hand and has no dup routine to copy it "
+                     "with (extern ... dup NAME)")
+            fn = r.name if r else f"zq::gen::dup_{t.prim().name}"
+            out.append(f"{ind}if ((rc = {fn}(&{d}, &{s})) != 0) goto fail;")
+        elif ft.kind == 'ptr':
+            el = self.ctype(ft.elem)
+            out.append(f"{ind}if ({s}) {{")
+            out.append(f"{ind}  {d} = static_cast<{el} *>(zq_calloc(1, sizeof({el})));")
+            out.append(f"{ind}  if ({d} == nullptr) {{")
+            out.append(f"{ind}    rc = 300;")
+            out.append(f"{ind}    goto fail;")
+            out.append(f"{ind}  }}")
+            if self.m.owns(ft.elem):
+                self.dup_stmts(ft.elem, f"(*{d})", f"(*{s})", out, ind + '  ')
+            else:
+                out.append(f"{ind}  *{d} = *{s};")
+            out.append(f"{ind}}}")
+        elif ft.kind == 'vec':
+            out.append(f"{ind}for (u_int i = 0; i < {ft.n}u; ++i) {{")
+            self.dup_stmts(ft.elem, f"{d}[i]", f"{s}[i]", out, ind + '  ')
+            out.append(f"{ind}}}")
+        elif ft.kind == 'carray':
+            self.dup_array(ft.elem, d, dcount, s, scount, 0, out, ind)
+
+    def dup_array(self, elem, ditems, dcount, sitems, scount, cap, out, ind):
+        et = self.ctype(elem)
+        sep = '' if et.endswith('*') else ' '
+        capx = scount if not cap else f"(static_cast<size_t>({scount}) / {cap} + 1) * {cap}"
+        out.append(f"{ind}if ({scount} != 0 && {sitems} != nullptr) {{")
+        out.append(f"{ind}  {ditems} = static_cast<{et}{sep}*>(zq_calloc({capx}, sizeof({et})));")
+        out.append(f"{ind}  if ({ditems} == nullptr) {{")
+        out.append(f"{ind}    rc = 300;")
+        out.append(f"{ind}    goto fail;")
+        out.append(f"{ind}  }}")
+        if self.m.owns(elem):
+            out.append(f"{ind}  for (uint32_t i = 0; i < {scount}; ++i) {{")
+            out.append(f"{ind}    {dcount} = i + 1;")
+            self.dup_stmts(elem, f"{ditems}[i]", f"{sitems}[i]", out, ind + '    ')
+            out.append(f"{ind}  }}")
+        else:
+            out.append(f"{ind}  memcpy({ditems}, {sitems}, {scount} * sizeof({et}));")
+            out.append(f"{ind}  {dcount} = {scount};")
+        out.append(f"{ind}}}")
+
+    def dup_body(self, t, cap=0):
+        """Body of int f(T *dst, const T *src) for a layout that owns memory."""
+        out = ["  int rc = 0;"]
+        if t.kind == 'list':
+            out.append(f"  dst->{t.m1} = 0;")
+            out.append(f"  dst->{t.m2} = nullptr;")
+            self.dup_array(t.elem, f'dst->{t.m2}', f'dst->{t.m1}', f'src->{t.m2}', f'src->{t.m1}', cap,
+                           out, '  ')
+        elif t.kind == 'bytes':
+            out.append(f"  dst->{t.m2} = nullptr;")
+            out.append(f"  dst->{t.m1} = 0;")
+            out.append(f"  if ((rc = zq::gen::DupBytes(&dst->{t.m2}, &dst->{t.m1}, src->{t.m2}, "
+                       f"src->{t.m1})) != 0) goto fail;")
+        elif t.kind == 'struct':
+            out.append("  *dst = *src;")
+            owning = [f for f in t.fields if self.m.owns(f.ft)]
+            for f in owning:
+                if f.ft.kind == 'carray':
+                    out.append(f"  dst->{f.name}Count = 0;")
+                    out.append(f"  dst->{f.name} = nullptr;")
+                else:
+                    out.append(f"  memset(static_cast<void *>(&dst->{f.name}), 0, "
+                               f"sizeof dst->{f.name});")
+            for f in owning:
+                self.dup_stmts(f.ft, f"dst->{f.name}", f"src->{f.name}", out, '  ',
+                               f"dst->{f.name}Count", f"src->{f.name}Count")
+        elif t.kind == 'union':
+            out.append("  *dst = *src;")
+            out.append(f"  switch (src->{t.disc}) {{")
+            def arm(mem):
+                out.append(f"      memset(static_cast<void *>(&dst->u.{mem}), 0, "
+                           f"sizeof dst->u.{mem});")
+                self.dup_stmts(t.members[mem], f"dst->u.{mem}", f"src->u.{mem}", out, '      ')
+
+            self.union_switch(t, out, arm)
+            out.append('  }')
+        out.append("  return 0;")
+        out.append("fail:")
+        out.append(f"  zq::gen::release_{t.name}(dst);")
+        out.append("  return rc;")
+        return out
+
+    def helper_defs(self, types):
+        """The hidden helpers of a file's layouts, in the library's namespace."""
+        out = ['namespace zq::gen {', '']
+        for t in types:
+            if t.primary is None and t.name in self.helpers:
+                out.append(f"void release_{t.name}({t.name} *p) {{")
+                out += self.release_body(t)
+                out += ['}', '']
+                out.append(f"int dup_{t.name}({t.name} *dst, const {t.name} *src) {{")
+                out += self.dup_body(t)
+                out += ['}', '']
+        out.append('}  // namespace zq::gen')
+        out.append('')
+        return out
+
+    def routine_defs(self, file):
+        """The generated Free and Dup routines of a file's types, with C linkage."""
+        out = []
+        for r in self.m.p.routines:
+            t = self.types[r.type]
+            if t.file != file or r.hand:
+                continue
+            p = t.prim()
+            owning = self.m.owns(p)
+            if r.what == 'free':
+                out.append(f"extern \"C\" void {r.name}({t.name} *object, unsigned char freeStruct) {{")
+                out.append("  if (object == nullptr) return;")
+                if owning:
+                    out.append(f"  zq::gen::release_{p.name}(object);")
+                out.append("  if (freeStruct) {")
+                out.append("    zq_free(object);")
+                out.append("    return;")
+                out.append("  }")
+                if p.kind == 'union' and not any(m == p.disc for m, _ in r.reset):
+                    out.append(f"  object->{p.disc} = 0;")
+                for m, v in r.reset:
+                    out.append(f"  object->{m} = {v};")
+                out += ['}', '']
+            else:
+                out.append(f"extern \"C\" int {r.name}({t.name} *destination, "
+                           f"const {t.name} *source) {{")
+                out.append("  if (destination == nullptr) return 0;")
+                if r.nullsrc == 'zero':
+                    out.append("  if (source == nullptr) {")
+                    out.append("    memset(static_cast<void *>(destination), 0, sizeof *destination);")
+                    out.append("    return 0;")
+                    out.append("  }")
+                else:
+                    out.append("  if (source == nullptr) return 0;")
+                if not owning:
+                    out.append("  *destination = *source;")
+                    out.append("  return 0;")
+                elif r.cap and p.kind == 'list':
+                    out.append(f"  {t.name} *dst = destination;")
+                    out.append(f"  const {t.name} *src = source;")
+                    body = self.dup_body(p, r.cap)
+                    out += body
+                else:
+                    out.append(f"  return zq::gen::dup_{p.name}(destination, source);")
+                out += ['}', '']
+        return out
+
+    def emit_impl(self, file):
+        sub, stem = self.files[file]
+        guard = f"ZQ_GEN_{sub.upper()}_{stem.upper()}_XDR_IMPL_H"
+        out = [HEADER_NOTE.format(src=file), f"#ifndef {guard}", f"#define {guard}", '',
+               f'#include "{self.hdr(file)}"', '', 'namespace zq::gen {', '']
+        for t in self.file_types(file):
+            if t.primary is None and t.name in self.helpers:
+                out.append(f"void release_{t.name}({t.name} *p);")
+                out.append(f"int dup_{t.name}({t.name} *dst, const {t.name} *src);")
+        for t in self.file_types(file):
+            if t.codec == 'hand':
+                out.append(f"// Written by hand beside the description: xdr_{t.name}.")
+        out += ['', '}  // namespace zq::gen', '', '#endif', '']
+        self.write(self.impl(file), '\n'.join(out))

@@ -1,0 +1,107 @@
+"""Checks of each type on its own: named types exist and are coded where they are used, members
+are unique, union arms sharing a member agree in memory; routines attach to their types, resets
+name real members; pinned sizes name known types."""
+
+from __future__ import annotations
+
+import re
+
+from ..diagnostics import fail
+
+
+class Checks:
+    def check_ft(self, ft, loc, ctx):
+        if ft.kind == 'named':
+            t = self.t(ft.name, loc)
+            if ft.coding == 'inline' and t.kind != 'fixed':
+                fail(loc, f"'@inline' codes a fixed slot in place; '{t.name}' is a {t.kind}")
+            if t.codec == 'none' and ctx != 'memonly':
+                fail(loc, f"'{t.name}' has no codec and cannot be coded here")
+        elif ft.kind in ('ptr', 'vec', 'carray'):
+            self.check_ft(ft.elem, loc, ctx)
+            if ft.kind == 'vec' and ft.n < 1:
+                fail(loc, 'a vector needs at least one element')
+        elif ft.kind == 'ph':
+            fail(loc, f"'@{ft.name}' stands only in records")
+        elif ft.kind == 'guard' and ctx != 'field':
+            fail(loc, f"'{ft}' is a member line of a struct or record")
+
+    def check_type(self, t):
+        if t.kind == 'list':
+            self.check_ft(t.elem, t.loc, 'memonly' if t.codec == 'none' else 'list')
+        elif t.kind == 'struct':
+            if not t.fields:
+                fail(t.loc, f"struct '{t.name}' has no members")
+            seen = set()
+            for f in t.fields:
+                if f.name in seen:
+                    fail(f.loc, f"member '{f.name}' appears twice in '{t.name}'")
+                seen.add(f.name)
+                self.check_ft(f.ft, f.loc, 'memonly' if f.memonly or t.codec == 'none' else 'field')
+                if f.ft.kind == 'guard' and f.ft.name and not any(
+                        g.name == f.ft.name and g.memonly for g in t.fields):
+                    fail(f.loc, f"'{f.ft}' hands the hook '{f.ft.name}', which is no memory-only "
+                         f"member of '{t.name}'")
+                if f.ft.kind == 'carray':
+                    seen.add(f.name + 'Count')
+            if all(f.memonly for f in t.fields) and t.codec == 'gen':
+                fail(t.loc, f"struct '{t.name}' codes nothing")
+        elif t.kind == 'union':
+            t.members = {}
+            arms = list(t.arms.values()) + ([t.default] if t.default else [])
+            if t.disc_scalar not in ('u32', 'i32'):
+                fail(t.loc, 'a discriminant is u32 or i32')
+            for a in arms:
+                if a.member is None:
+                    continue
+                if a.member == t.disc:
+                    fail(a.loc, f"arm member '{a.member}' has the discriminant's name")
+                self.check_ft(a.ft, a.loc, 'arm')
+                if a.ft.kind == 'carray':
+                    fail(a.loc, 'an arm cannot be an inline counted array; use a list type')
+                old = t.members.get(a.member)
+                numbers = {self.ctype_of(x) if x.kind in ('scalar', 'named') else None
+                           for x in (old, a.ft)} if old else set()
+                if old is None:
+                    t.members[a.member] = a.ft
+                elif numbers == {'uint32_t', 'int32_t'}:
+                    pass  # one member coded both ways (through a cast)
+                elif not self.ft_same_layout(old, a.ft, set()):
+                    fail(a.loc, f"arm member '{a.member}' of '{t.name}' is {old} in one arm and "
+                         f"{a.ft} in another: the memory differs")
+        elif t.kind in ('fixed', 'scalar', 'bytes'):
+            pass
+
+    def attach_routines(self):
+        names = {}
+        for r in self.p.routines:
+            if r.name in names:
+                fail(r.loc, f"routine '{r.name}' is declared twice (first at {names[r.name].loc})")
+            names[r.name] = r
+            t = self.t(r.type, r.loc)
+            if t.kind in ('scalar', 'fixed'):
+                fail(r.loc, f"'{t.name}' holds no memory to release or copy")
+            # the first routine declared for a type is the one its holders use
+            if getattr(t, r.what) is None:
+                setattr(t, r.what, r)
+            if r.cap and t.kind != 'list':
+                fail(r.loc, 'cap applies to the copy of a list')
+            for m, v in r.reset:
+                members = self.memory_members(t)
+                if m not in members:
+                    fail(r.loc, f"'{t.name}' has no member '{m}' to reset")
+                if not re.match(r'^-?\d+$', v):
+                    fail(r.loc, f"reset value '{v}' is not a number")
+
+    def memory_members(self, t):
+        if t.kind == 'struct':
+            return {f.name for f in t.fields}
+        if t.kind == 'union':
+            return {t.disc}
+        return {t.m1}
+
+    def check_sizes(self):
+        self.pins = []
+        for name, n, loc in self.p.sizes:
+            self.t(name, loc)
+            self.pins.append((name, n, loc))

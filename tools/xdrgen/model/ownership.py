@@ -1,0 +1,33 @@
+"""Memory ownership: whether a field type or a type holds memory that a release frees and a copy
+duplicates (texts, pointers, counted arrays, byte strings, lists, and what holds them)."""
+
+from __future__ import annotations
+
+from ..reading.fieldtypes import FT
+
+
+class Ownership:
+    def owns(self, ft_or_t, seen=None):
+        seen = seen if seen is not None else set()
+        if isinstance(ft_or_t, FT):
+            ft = ft_or_t
+            if ft.kind in ('text', 'ptr', 'carray'):
+                return True
+            if ft.kind == 'vec':
+                return self.owns(ft.elem, seen)
+            if ft.kind == 'named':
+                return self.owns(self.types[ft.name], seen)
+            return False
+        t = ft_or_t.prim()
+        if t.kind == 'extern':
+            return not t.flat
+        if t.name in seen:
+            return False
+        seen.add(t.name)
+        if t.kind in ('bytes', 'list'):
+            return True
+        if t.kind == 'struct':
+            return any(self.owns(f.ft, seen) for f in t.fields)
+        if t.kind == 'union':
+            return any(self.owns(ft, seen) for ft in t.members.values())
+        return False

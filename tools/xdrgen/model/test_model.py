@@ -1,0 +1,156 @@
+"""The checked model: resolution errors, record versions and their checks, union tables and
+derived types, layout twins, recursion."""
+
+import unittest
+
+from xdrgen.diagnostics import DescriptionError
+from xdrgen.testing import ExpectError, GENERATIONS, model
+
+
+class Errors(ExpectError, unittest.TestCase):
+    def test_cases(self):
+        cases = [
+            ('struct A\n  x Nope\nend', 2, "unknown type 'Nope'"),
+            ('union U on kind\n  1 a u32\n  2 a text\nend', 3, 'memory differs'),
+            ('list L of u32\nstruct A\n  x L@inline\nend', 3, "'@inline' codes a fixed slot"),
+            ('struct A\n  x A\nend', 1, 'holds itself by value'),
+            ('struct A = B: x u32', 1, "unknown type 'B'"),
+            ('struct B\n  x u32\nend\nstruct A = B: y text', 4, "no member 'y'"),
+            ('list L of u32\nlist M of i32 layout L', 2, 'memory differs'),
+            ('size Q 8', 1, "unknown type 'Q'"),
+            ('list L of u32\nfree F L reset nothing', 2, "no member 'nothing'"),
+        ]
+        for text, line, fragment in cases:
+            with self.subTest(text=text):
+                self.expect(text, line, fragment)
+
+    def test_record_checks(self):
+        base = GENERATIONS.count('\n') + 1
+        cases = [
+            # G4 may differ from the last G3 only in its control record
+            ('record R filled G5\n  control @control\n  name text<=255\nversions\n'
+             '  G3: name text<=31\n  G4: name text<=64\n  G5\nend', 6, 'beyond its control record'),
+            ('record R filled G5\n  control @control\nversions\n  G4\n  G3\n  G5\nend', 5,
+             'protocol order'),
+            ('record R filled G5\n  control @control\nversions\n  G3\n  G3\n  G5\nend', 5,
+             'listed twice'),
+            ('record R filled G5\n  control @control\nversions\n  G4\nend', 1,
+             'is not among the rows'),
+            ('record R filled G5 vs above\n  control @control\n  x u32\nversions\n'
+             '  G3: -x\n  G5\nend', 6, 'marked filled'),
+            ('record R filled G5\n  control @control\nversions\n  G3: control C4\n  G5\nend', 4,
+             'its control record is C3'),
+            ('record R filled G5\n  control @control\n  n ZQName\nversions\n'
+             '  G3a: n ZQLegacyName\n  G3b | twin G3a\n  G5\nend', 6, 'memory differs'),
+            ('record R filled G5\n  control @control\n  n ZQName\nversions\n'
+             '  G3a\n  G3b: n ZQName@inline | twin G3a\n  G5\nend', 6, 'code different bytes'),
+        ]
+        for text, line, fragment in cases:
+            with self.subTest(text=text):
+                with self.assertRaises(DescriptionError) as cm:
+                    model(GENERATIONS + text)
+                self.assertEqual(cm.exception.loc.line, base + line - 1, str(cm.exception))
+                self.assertIn(fragment, str(cm.exception))
+
+
+class Derivations(unittest.TestCase):
+    def test_record_versions_and_layouts(self):
+        m = model(GENERATIONS + """
+record R filled G5b
+  control @control
+  names ZQInlineNameList
+  status @status
+versions
+  G1 G2 G3a G3b G4: names ZQLegacyNameList
+  G5a: names ZQNameList
+  G5b
+end
+list ZQNameList of ZQName
+list ZQInlineNameList of ZQName@inline layout ZQNameList
+list ZQLegacyNameList of ZQLegacyName
+""")
+        t = m.types
+        self.assertEqual([f.ft.name for f in t['R_G1'].fields], ['C1', 'ZQLegacyNameList', 'S1'])
+        self.assertEqual([f.ft.name for f in t['R_G3b'].fields], ['C3', 'ZQLegacyNameList', 'S3'])
+        self.assertEqual(t['R_G5b'].fields[1].ft.name, 'ZQInlineNameList')
+        # the filled version is the layout; G5a has the same memory and becomes a typedef
+        self.assertIsNone(t['R_G5b'].primary)
+        self.assertIs(t['R_G5a'].primary, t['R_G5b'])
+        self.assertIs(t['R_G3b'].primary, t['R_G3a'])
+        self.assertIs(t['ZQInlineNameList'].primary, t['ZQNameList'])
+        self.assertEqual(m.bare['R'], 'R_G5b')
+
+    def test_vs_above_chain(self):
+        m = model(GENERATIONS + """
+record R filled G5 vs above
+  control @control
+  a u32
+  b text<=255
+  p u32
+end_placeholder
+""".replace('end_placeholder', 'versions\n  G3: b text<=31; -p\n  G4\n  G5: b text<=255; +p u32\nend'))
+        self.assertEqual([f.name for f in m.types['R_G4'].fields], ['control', 'a', 'b'])
+        self.assertEqual(m.types['R_G4'].fields[2].ft.max, 31)
+
+    def test_headerless_families_and_optional_numbers(self):
+        m = model(GENERATIONS + """
+struct AltHeader
+  user text
+end
+record ZQAltThing filled Current headerless
+  header AltHeader
+  one    char*
+  status S3
+versions
+  Older: header C1; status S1
+  Current
+end
+""")
+        self.assertEqual(m.types['ZQAltThing_Older'].fields[0].ft.name, 'C1')
+        self.assertEqual(m.types['ZQAltThing_Current'].fields[1].ft.kind, 'ptr')
+        self.assertEqual(m.bare['ZQAltThing'], 'ZQAltThing_Current')
+        with self.assertRaises(DescriptionError) as cm:
+            model(GENERATIONS + 'record R filled G5\n  name text\nversions\n  G5\nend')
+        self.assertIn("headerless", str(cm.exception))
+
+    def test_union_matrix_and_derived_union(self):
+        m = model("""
+struct A
+  x u32
+end
+struct B = A: +y u32
+unions U1 U2 U3 on kind
+  0   -
+  2   v: A = B
+  3   w: ! A =
+end
+union V = U3: 3 !; 9 z text
+""")
+        t = m.types
+        self.assertEqual(sorted(t['U1'].arms), [0, 2])
+        self.assertEqual(t['U2'].arms[2].ft.name, 'A')
+        self.assertEqual(t['U3'].arms[2].ft.name, 'B')
+        self.assertEqual(sorted(t['U3'].arms), [0, 2, 3])
+        self.assertEqual(sorted(t['V'].arms), [0, 2, 9])
+
+    def test_recursion_is_found(self):
+        m = model("""
+union Q on op
+  0 -
+  3 neg Q*
+  4 rel R*
+end
+struct R
+  left Q
+end
+struct Flat
+  x u32
+end
+""")
+        self.assertTrue(m.types['Q'].recursive)
+        self.assertTrue(m.types['R'].recursive)
+        self.assertFalse(m.types['Flat'].recursive)
+
+
+if __name__ == '__main__':
+    unittest.main()
