@@ -120,8 +120,9 @@ class Codecs:
                 out.append(f"    {cases}")
                 out.append(f"      {body}")
             if t.default is None:
+                # a value without an arm holds nothing to release, so free mode goes on
                 out.append("    default:")
-                out.append("      return FALSE;")
+                out.append("      return xdrs->x_op == XDR_FREE;")
             else:
                 a = t.default
                 body = ('return TRUE;' if a.member is None else

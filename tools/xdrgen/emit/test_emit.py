@@ -31,6 +31,15 @@ class Codecs(unittest.TestCase):
                 self.assertIn(fragment, str(cm.exception))
 
 
+    def test_values_without_an_arm(self):
+        m = model('union U on k\n  1 a u32\nend\nunion D on k\n  1 a u32\n  default -\nend')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        # refused when coding, passed over when releasing
+        self.assertIn('default:\n      return xdrs->x_op == XDR_FREE;',
+                      '\n'.join(e.codec_body(m.types['U'])))
+        self.assertIn('default:\n      return TRUE;', '\n'.join(e.codec_body(m.types['D'])))
+
+
 class Files(unittest.TestCase):
     def test_files_and_exports(self):
         with tempfile.TemporaryDirectory() as d:
