@@ -25,6 +25,9 @@ class Codecs:
             mx = ('Zq_xdr_versioned_string_max()' if ft.max == 'versioned' else
                   '~0u' if ft.max is None else f"{ft.max}u")
             return f"zq::xdr::string({x}, &{lv}, {mx})"
+        if ft.kind == 'named' and ft.coding == 'host':
+            h = ft.elem.name
+            return f"xdr_{h}({x}, reinterpret_cast<{h} *>(&{lv}))"
         if ft.kind == 'named':
             t = self.types[ft.name]
             if t.kind == 'scalar':

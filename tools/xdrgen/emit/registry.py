@@ -11,6 +11,9 @@ class Registry:
     def fill_stmts(self, ft, lv, out, ind, count_lv=None):
         if ft.kind == 'slot':
             out.append(f"{ind}f.Slot({lv}, {ft.n}u);")
+        elif ft.kind == 'named' and ft.coding == 'host':
+            h = ft.elem.name
+            out.append(f"{ind}fill_{h}(reinterpret_cast<{h} *>(&{lv}), f);")
         elif ft.kind == 'named' and self.types[ft.name].kind == 'extern':
             pass  # laid out by hand: left zero
         elif ft.kind == 'scalar':
@@ -114,9 +117,11 @@ class Registry:
         for t in types:
             ot = self.objtype(t)
             twin = next((a for a, b, _ in self.m.twins if b == t.name), None)
-            fr = t.free.name if t.free else None
+            # What a codec decodes in the host form, the routines would read in the other form.
+            host = self.m.holds_host_form(t)
+            fr = t.free.name if t.free and not host else None
             # A lossy copy (an empty location, a list whose definition drops parts) codes other bytes.
-            dp = t.dup.name if t.dup and not t.dup.lossy else None
+            dp = t.dup.name if t.dup and not t.dup.lossy and not host else None
             out.append(f'  {{"{t.name}", sizeof({t.name}), '
                        f'[](XDR *x, void *p) -> bool_t {{ return xdr_{t.name}(x, static_cast<{ot} *>(p)); }}, '
                        f'[](void *p, Filler &f) {{ fill_{t.name}(static_cast<{ot} *>(p), f); }}, '

@@ -40,6 +40,31 @@ class Codecs(unittest.TestCase):
         self.assertIn('default:\n      return TRUE;', '\n'.join(e.codec_body(m.types['D'])))
 
 
+    def test_lists_coded_in_another_form(self):
+        text = ('fixed N 8\nbytes CS\nlist Names of N\nlist Host of CS\n'
+                'struct Item\n  names Names@host(Host)\nend\n'
+                'union Ref on kind\n  1 names Names@host(Host)*\nend\n'
+                'list Items of Item\nfree FreeItems Items\nfree FreeNames Names\n'
+                'dup DupItems Items')
+        m = model(text)
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        self.assertEqual(e.decl(m.types['Item'].fields[0].ft, 'names'), ['Names names;'])
+        self.assertIn('xdr_Host(xdrs, reinterpret_cast<Host *>(&objp->names))',
+                      '\n'.join(e.codec_body(m.types['Item'])))
+        self.assertIn('[](XDR *s, Names *o) -> bool_t { return xdr_Host(s, reinterpret_cast<Host *>',
+                      '\n'.join(e.codec_body(m.types['Ref'])))
+        # releases and copies see the laid-out form, so a decoded sample is not theirs to test
+        self.assertTrue(m.holds_host_form(m.types['Items']))
+        self.assertFalse(m.holds_host_form(m.types['Names']))
+        self.assertIn('FreeNames(&p->names, 0);', '\n'.join(e.release_body(m.types['Item'])))
+        for bad in ('fixed N 8\nlist Names of N\nstruct S\n  n Names@host(N)\nend',
+                    'fixed N 8\nlist Names of N\nstruct S\n  n N@host(Names)\nend'):
+            with self.subTest(bad=bad):
+                with self.assertRaises(DescriptionError) as cm:
+                    model(bad)
+                self.assertIn('not both lists', str(cm.exception))
+
+
 class Files(unittest.TestCase):
     def test_files_and_exports(self):
         with tempfile.TemporaryDirectory() as d:
