@@ -102,4 +102,82 @@ ZQ_END_DECLS
 #include "model/schedule_xdr.h"
 #include "model/compound_xdr.h"
 
+/* Workflow actions: assignments, filter actions, active link actions. */
+#include "model/alaction_xdr.h"
+#include "model/assign_xdr.h"
+#include "model/filteraction_xdr.h"
+
+/* The names the call records and converters give the same workflow action types; each codes
+ * with the codec of the type it names. */
+typedef ZQAssignFilterAPI ZQAssignCall;
+#define xdr_ZQAssignCall xdr_ZQAssignFilterAPI
+typedef ZQAssignFunctionV2 ZQAssignCodeListV2;
+#define xdr_ZQAssignCodeListV2 xdr_ZQAssignFunctionV2
+typedef ZQAssignFunction ZQAssignCodeList;
+#define xdr_ZQAssignCodeList xdr_ZQAssignFunction
+typedef ZQAssignFieldTarget ZQFieldRefTarget;
+#define xdr_ZQFieldRefTarget xdr_ZQAssignFieldTarget
+typedef ZQNotifyActionV4 ZQTextIdsRecordV1;
+#define xdr_ZQTextIdsRecordV1 xdr_ZQNotifyActionV4
+typedef ZQNotifyActionV5 ZQTextIdsRecordV2;
+#define xdr_ZQTextIdsRecordV2 xdr_ZQNotifyActionV5
+typedef ZQNotifyAction ZQTextIdsRecord;
+#define xdr_ZQTextIdsRecord xdr_ZQNotifyAction
+typedef ZQMappedObjectActionV1 ZQServerItemRefV1;
+#define xdr_ZQServerItemRefV1 xdr_ZQMappedObjectActionV1
+typedef ZQMappedObjectActionV2 ZQServerItemRefV2;
+#define xdr_ZQServerItemRefV2 xdr_ZQMappedObjectActionV2
+typedef ZQMappedObjectAction ZQServerItemRef;
+#define xdr_ZQServerItemRef xdr_ZQMappedObjectAction
+typedef ZQSQLAction ZQServerText;
+#define xdr_ZQServerText xdr_ZQSQLAction
+typedef ZQSetFieldsAction ZQFieldAssignmentSet;
+#define xdr_ZQFieldAssignmentSet xdr_ZQSetFieldsAction
+typedef ZQPushFieldItemV1 ZQFieldRefAssignmentV2;
+#define xdr_ZQFieldRefAssignmentV2 xdr_ZQPushFieldItemV1
+typedef ZQPushFieldItem ZQFieldRefAssignment;
+#define xdr_ZQFieldRefAssignment xdr_ZQPushFieldItem
+typedef ZQPushFieldItemListV1 ZQFieldRefAssignmentListV2;
+#define xdr_ZQFieldRefAssignmentListV2 xdr_ZQPushFieldItemListV1
+typedef ZQPushFieldItemList ZQFieldRefAssignmentList;
+#define xdr_ZQFieldRefAssignmentList xdr_ZQPushFieldItemList
+typedef ZQPushFieldsAction ZQFieldRefAssignmentSet;
+#define xdr_ZQFieldRefAssignmentSet xdr_ZQPushFieldsAction
+typedef ZQTextParamV1 ZQNamedTextV1;
+#define xdr_ZQNamedTextV1 xdr_ZQTextParamV1
+typedef ZQTextParam ZQNamedText;
+#define xdr_ZQNamedText xdr_ZQTextParam
+typedef ZQTextParamListV1 ZQNamedTextListV1;
+#define xdr_ZQNamedTextListV1 xdr_ZQTextParamListV1
+typedef ZQTextParamList ZQNamedTextList;
+#define xdr_ZQNamedTextList xdr_ZQTextParamList
+typedef ZQTextWithParamsV1 ZQNamedTextGroupV1;
+#define xdr_ZQNamedTextGroupV1 xdr_ZQTextWithParamsV1
+typedef ZQTextWithParams ZQNamedTextGroup;
+#define xdr_ZQNamedTextGroup xdr_ZQTextWithParams
+typedef ZQFieldPropsActionV2 ZQIdTextPropertiesV1;
+#define xdr_ZQIdTextPropertiesV1 xdr_ZQFieldPropsActionV2
+typedef ZQFieldPropsActionV3 ZQIdTextPropertiesV2;
+#define xdr_ZQIdTextPropertiesV2 xdr_ZQFieldPropsActionV3
+typedef ZQFieldPropsAction ZQIdTextProperties;
+#define xdr_ZQIdTextProperties xdr_ZQFieldPropsAction
+typedef ZQObjectMethod ZQOperandGroup;
+#define xdr_ZQOperandGroup xdr_ZQObjectMethod
+typedef ZQObjectMethodList ZQOperandGroupList;
+#define xdr_ZQOperandGroupList xdr_ZQObjectMethodList
+typedef ZQObjectInvocation ZQOperandGroupAction;
+#define xdr_ZQOperandGroupAction xdr_ZQObjectInvocation
+typedef ZQMethodBinding ZQNamedOperand;
+#define xdr_ZQNamedOperand xdr_ZQMethodBinding
+typedef ZQMethodParam ZQNamedOperandEntry;
+#define xdr_ZQNamedOperandEntry xdr_ZQMethodParam
+typedef ZQMethodParamList ZQNamedOperandEntryList;
+#define xdr_ZQNamedOperandEntryList xdr_ZQMethodParamList
+typedef ZQBindingSource ZQFieldOrValue;
+#define xdr_ZQFieldOrValue xdr_ZQBindingSource
+typedef ZQFormQueryActionV1 ZQTwoSchemaAssignmentsV1;
+#define xdr_ZQTwoSchemaAssignmentsV1 xdr_ZQFormQueryActionV1
+typedef ZQFormQueryAction ZQTwoSchemaAssignments;
+#define xdr_ZQTwoSchemaAssignments xdr_ZQFormQueryAction
+
 #endif
