@@ -577,6 +577,10 @@ int CharsetFindCharIndex(const char *haystack, const char *needle) {
   return -1;
 }
 
+int CharsetPad(char **out, const char *text, int width, const char *pad, int padRight) {
+  return Pad(out, text, width, pad, padRight != 0);
+}
+
 int CharsetPadLeft(char **out, const char *text, int width, const char *pad) {
   return Pad(out, text, width, pad, false);
 }

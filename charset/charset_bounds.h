@@ -43,6 +43,9 @@ ZQ_EXPORT int CharsetTruncateChars(char *text, int n);
 ZQ_EXPORT int CharsetKeepLastChars(char *text, int n);
 ZQ_EXPORT int CharsetSubstring(char *text, int first, int last);
 ZQ_EXPORT int CharsetFindCharIndex(const char *haystack, const char *needle);
+/* out receives a new heap text: text padded to width characters with pad, after the text when
+ * padRight is non-zero, else before it. */
+ZQ_EXPORT int CharsetPad(char **out, const char *text, int width, const char *pad, int padRight);
 ZQ_EXPORT int CharsetPadLeft(char **out, const char *text, int width, const char *pad);
 ZQ_EXPORT int CharsetPadRight(char **out, const char *text, int width, const char *pad);
 

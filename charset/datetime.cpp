@@ -1,5 +1,6 @@
 // The date and time text parser: each variant is one way of reading a person's date text with
 // ICU; the drivers run lists of them. Every ICU object belongs to one driver call and dies with it.
+#include "charset/datetime_icu.h"
 #include "charset/datetime_parser.h"
 
 #include <unicode/calendar.h>
@@ -562,3 +563,23 @@ bool ParseDateTimeVariant(ParseContext &context, const UnicodeString &pattern, u
 }
 
 }  // namespace zq::charset
+
+extern "C" {
+
+bool ParseDateTimeVariant(const char *text, const char *localeName, const char *zoneId,
+                          const icu::UnicodeString &pattern, uint32_t variant,
+                          bool japaneseCalendar, struct tm *tmOut, double *millisOut,
+                          const char *patternText) {
+  return zq::charset::ParseDateTimeVariant(text, localeName, zoneId, pattern, variant,
+                                           japaneseCalendar, tmOut, millisOut, patternText);
+}
+
+icu::TimeZone *CreateZone(const icu::UnicodeString &id) {
+  return zq::charset::CreateZone(id).release();
+}
+
+void CharsToUnicodeString(icu::UnicodeString &out, const char *text) {
+  zq::charset::CharsToUnicodeString(out, text);
+}
+
+}  // extern "C"

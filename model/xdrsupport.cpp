@@ -50,28 +50,7 @@ bool_t InlineSlot(XDR *xdrs, char *slot, u_int size, bool zeroed) {
 }
 
 bool_t CountedBytes(XDR *xdrs, char **bytes, uint32_t *length) {
-  if (xdrs->x_op != XDR_DECODE || *bytes != nullptr)
-    return zq::xdr::bytes(xdrs, bytes, length, ~0u);
-  u_int n;
-  if (!xdr_u_int(xdrs, &n)) return FALSE;
-  if (zq::xdr::exceeds_remaining(xdrs, n)) {
-    *length = 0;
-    return FALSE;
-  }
-  if (n == 0) {  // no bytes: no block, as for an empty list
-    *length = 0;
-    return TRUE;
-  }
-  char *p = static_cast<char *>(zq_malloc(static_cast<size_t>(n) + 1));
-  if (p == nullptr) {
-    *length = 0;
-    zq_xdr_out_of_memory(xdrs, "bytes");
-    return FALSE;
-  }
-  p[n] = '\0';
-  *bytes = p;
-  *length = n;
-  return zq::xdr::get_opaque(xdrs, p, n);
+  return zq::xdr::bytes(xdrs, bytes, length, ~0u);
 }
 
 int DupBytes(char **dst, uint32_t *dst_length, const char *src, uint32_t src_length) {

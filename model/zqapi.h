@@ -14,6 +14,7 @@ ZQ_BEGIN_DECLS
 /* Wrappers the codecs call. */
 ZQ_EXPORT bool_t ZqXdrOpaque(XDR *xdrs, void *data, u_int length);
 ZQ_EXPORT bool_t ZqXdrString(XDR *xdrs, char **text, u_int maximum);
+/* Decoding into a null pointer allocates length + 1 bytes and puts a NUL after the bytes. */
 ZQ_EXPORT bool_t ZqXdrBytes(XDR *xdrs, char **bytes, u_int *length, u_int maximum);
 ZQ_EXPORT bool_t ZQGuardOpaqueOnHook(XDR *xdrs, void *slot);
 ZQ_EXPORT bool_t ZQGuardOpaqueOffHook(XDR *xdrs, void *slot);
@@ -179,5 +180,32 @@ typedef ZQFormQueryActionV1 ZQTwoSchemaAssignmentsV1;
 #define xdr_ZQTwoSchemaAssignmentsV1 xdr_ZQFormQueryActionV1
 typedef ZQFormQueryAction ZQTwoSchemaAssignments;
 #define xdr_ZQTwoSchemaAssignments xdr_ZQFormQueryAction
+
+/* Containers, field limits, character menus, field definitions and the other records of the
+ * interface itself. */
+#include "model/charmenu_xdr.h"
+#include "model/container_xdr.h"
+#include "model/fielddef_xdr.h"
+#include "model/fieldlimit_xdr.h"
+
+ZQ_BEGIN_DECLS
+
+/* Other names of the field-limit members and their lists. */
+typedef ZQEnumLimit ZQFieldLimitType6;
+typedef ZQDecimalLimit ZQFieldLimitType10;
+typedef ZQCurrencyLimit ZQFieldLimitType12;
+typedef ZQCurrencyCodeList ZQPairList;
+typedef ZQEnumItem ZQNamedNumber;
+typedef ZQEnumItemList ZQNamedNumberList;
+
+/* Per-field arguments of the multiple-field calls: element i belongs to field i, null when the
+ * field gives none. FreePointerList frees the elements. */
+typedef struct ZQPointerList {
+  uint32_t count;
+  void **items;
+} ZQPointerList;
+ZQ_EXPORT void FreePointerList(ZQPointerList *list, unsigned char freeStruct);
+
+ZQ_END_DECLS
 
 #endif

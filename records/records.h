@@ -7,6 +7,9 @@
 
 /* Layouts and codecs generated from the descriptions beside this header (the .zqd files). */
 #include "records/generic_xdr.h"
+#include "records/process_xdr.h"
+#include "records/transaction_xdr.h"
+#include "records/serverinfo_xdr.h"
 
 /* further records */
 

@@ -12,11 +12,11 @@
  * - Decode: never trust the wire. A count or length above its maximum fails; in a memory stream it
  *   is also bounded by the bytes left (an item of an array takes at least 4 bytes on the wire)
  *   before anything is allocated. A null target pointer gets a fresh block from the allocation seam
- *   (zeroed for arrays, pointers and references; texts get length + 1 bytes and a terminating NUL);
- *   a non-null target is used in place, as libtirpc does (callers then own storage of max + 1
- *   bytes). Running out of memory is logged once on the stream's context at level 3 ("xdr_%s: out
- *   of memory" with "string" or "bytes", "xdr_array: out of memory", "xdr_reference: out of
- *   memory") and fails. After a failed decode the object holds what was decoded so far and is
+ *   (zeroed for arrays, pointers and references; texts and bytes get length + 1 bytes and a NUL
+ *   after them); a non-null target is used in place, as libtirpc does (callers then own storage of
+ *   max + 1 bytes). Running out of memory is logged once on the stream's context at level 3
+ *   ("xdr_%s: out of memory" with "string" or "bytes", "xdr_array: out of memory",
+ *   "xdr_reference: out of memory") and fails. After a failed decode the object holds what was decoded so far and is
  *   releasable in free mode (array counts cover every allocated item; a refused count or length
  *   is left 0). A pointer's flag is read as libtirpc reads it: any non-zero value is true.
  * - Free: release whatever a pointer holds whatever its recorded length, null the pointer and zero
@@ -178,12 +178,14 @@ inline bool_t bytes(XDR *xdrs, char **bytes, u_int *length, u_int max) {
       }
       char *bp = *bytes;
       if (bp == nullptr) {
-        bp = static_cast<char *>(zq_malloc(n));
+        // As for texts: room for a NUL after the bytes, so counted texts read as C strings.
+        bp = static_cast<char *>(zq_malloc(static_cast<size_t>(n) + 1));
         if (bp == nullptr) {
           *length = 0;
           zq_xdr_out_of_memory(xdrs, "bytes");
           return FALSE;
         }
+        bp[n] = '\0';
         *bytes = bp;
       }
       *length = n;

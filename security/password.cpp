@@ -1,5 +1,6 @@
 // Password encryption: the framed, salted buffer layer and the password and character-data
 // forms on top of it, in the DES generation and (for the tagged values) the AES generation.
+#include <algorithm>
 #include <cstring>
 
 #include "security/base64.h"
@@ -287,11 +288,18 @@ extern "C" int32_t EncryptCharPasswordEx(BufItem *keyData, const char *password,
     return TraceFailure("EncryptCharPasswordEx", kMissingArgument);
   }
   size_t length = strnlen(password, kMaxPassword + 1);
-  if (length > kMaxPassword) return TraceFailure("EncryptCharPasswordEx", kBadLength);
-  // A copy: the caller may encrypt in place, with out the same buffer as password.
+  // A copy: the caller may encrypt in place, with out the same buffer as password. A longer
+  // password is handed over as it stands, for EncryptPasswordEx to refuse before reading it.
   Secret<kMaxPassword> copy;
-  memcpy(copy.bytes, password, length);
-  BufItem item{uint32_t(length), copy.bytes};
+  BufItem item{};
+  if (length > kMaxPassword) {
+    length = strlen(password);
+    item = {uint32_t(std::min<size_t>(length, UINT32_MAX)),
+            reinterpret_cast<uint8_t *>(const_cast<char *>(password))};
+  } else {
+    memcpy(copy.bytes, password, length);
+    item = {uint32_t(length), copy.bytes};
+  }
   return TraceFailure("EncryptCharPasswordEx", EncryptPasswordEx(keyData, kDes, &item, out));
 }
 

@@ -54,48 +54,70 @@ const std::vector<uint8_t> &MiB() {
   return data;
 }
 
-void LibraryEncode(benchmark::State &state) {
+// Base64 at two sizes: a few lines, and a large value.
+constexpr size_t kSmall = 1024, kLarge = 1 << 20;
+
+void LibraryEncodeBlock(benchmark::State &state, size_t size) {
+  const auto &data = MiB();
+  std::vector<char> text((size + 2) / 3 * 4 + 1);
+  for (auto _ : state) {
+    Base64EncodeBlock(data.data(), uint32_t(size), nullptr, text.data());
+    benchmark::DoNotOptimize(text.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+
+void DirectEncodeBlock(benchmark::State &state, size_t size) {
+  const auto &data = MiB();
+  std::vector<char> text((size + 2) / 3 * 4 + 1);
+  for (auto _ : state) {
+    EVP_EncodeBlock(reinterpret_cast<uint8_t *>(text.data()), data.data(), int(size));
+    benchmark::DoNotOptimize(text.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+
+void LibraryEncode(benchmark::State &state, size_t size) {
   const auto &data = MiB();
   for (auto _ : state) {
     char *text = nullptr;
-    Base64EncodeBuffer(data.data(), uint32_t(data.size()), &text);
+    Base64EncodeBuffer(data.data(), uint32_t(size), &text);
     benchmark::DoNotOptimize(text);
     free(text);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
 // OpenSSL's block encoder writes no line breaks: the same 57-byte lines are encoded one by one.
-void DirectEncode(benchmark::State &state) {
+void DirectEncode(benchmark::State &state, size_t size) {
   const auto &data = MiB();
   for (auto _ : state) {
-    size_t lines = (data.size() + 56) / 57;
+    size_t lines = (size + 56) / 57;
     char *text = static_cast<char *>(calloc(lines * 77 + 1, 1));
     char *at = text;
-    for (size_t done = 0; done < data.size(); done += 57) {
-      int chunk = int(data.size() - done < 57 ? data.size() - done : 57);
+    for (size_t done = 0; done < size; done += 57) {
+      int chunk = int(size - done < 57 ? size - done : 57);
       at += EVP_EncodeBlock(reinterpret_cast<uint8_t *>(at), data.data() + done, chunk);
       *at++ = '\n';
     }
     benchmark::DoNotOptimize(text);
     free(text);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
-std::string &EncodedMiB() {
-  static std::string text = [] {
-    char *t = nullptr;
-    Base64EncodeBuffer(MiB().data(), uint32_t(MiB().size()), &t);
-    std::string s(t);
-    free(t);
-    return s;
-  }();
-  return text;
+std::string Encoded(size_t size) {
+  char *t = nullptr;
+  Base64EncodeBuffer(MiB().data(), uint32_t(size), &t);
+  std::string s(t);
+  free(t);
+  return s;
 }
 
-void LibraryDecode(benchmark::State &state) {
-  const std::string &text = EncodedMiB();
+void LibraryDecode(benchmark::State &state, size_t size) {
+  const std::string text = Encoded(size);
   for (auto _ : state) {
     uint8_t *bytes = nullptr;
     uint32_t count = 0;
@@ -103,25 +125,28 @@ void LibraryDecode(benchmark::State &state) {
     benchmark::DoNotOptimize(bytes);
     free(bytes);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(MiB().size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
-// OpenSSL's streaming decoder, which also skips the line breaks.
-void DirectDecode(benchmark::State &state) {
-  const std::string &text = EncodedMiB();
+// OpenSSL's block decoder takes no line breaks: each line is decoded on its own and the bytes
+// of the padding taken off the count.
+void DirectDecode(benchmark::State &state, size_t size) {
+  const std::string text = Encoded(size);
   for (auto _ : state) {
     auto *bytes = static_cast<uint8_t *>(calloc(text.size() * 3 / 4 + 1, 1));
-    EVP_ENCODE_CTX *ctx = EVP_ENCODE_CTX_new();
-    EVP_DecodeInit(ctx);
-    int n = 0, tail = 0;
-    EVP_DecodeUpdate(ctx, bytes, &n, reinterpret_cast<const uint8_t *>(text.data()),
-                     int(text.size()));
-    EVP_DecodeFinal(ctx, bytes + n, &tail);
-    EVP_ENCODE_CTX_free(ctx);
+    size_t count = 0;
+    for (const char *line = text.c_str(); *line != '\0';) {
+      const char *end = static_cast<const char *>(memchr(line, '\n', text.size()));
+      const int n =
+          EVP_DecodeBlock(bytes + count, reinterpret_cast<const uint8_t *>(line), int(end - line));
+      count += size_t(n) - (end[-1] == '=') - (end[-2] == '=');
+      line = end + 1;
+    }
     benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(count);
     free(bytes);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(MiB().size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
 // The direct sequences use their own context with ciphers fetched once, as the library does.
@@ -269,17 +294,27 @@ void DirectAes1MiB(benchmark::State &state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 
-// Keeps each run's time per iteration so that main can print library / direct ratios.
-
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("VerifyHashedPassword/library", LibraryVerify);
   benchmark::RegisterBenchmark("VerifyHashedPassword/direct", DirectVerify);
-  benchmark::RegisterBenchmark("Base64Encode1MiB/library", LibraryEncode);
-  benchmark::RegisterBenchmark("Base64Encode1MiB/direct", DirectEncode);
-  benchmark::RegisterBenchmark("Base64Decode1MiB/library", LibraryDecode);
-  benchmark::RegisterBenchmark("Base64Decode1MiB/direct", DirectDecode);
+  struct {
+    const char *name;
+    void (*library)(benchmark::State &, size_t);
+    void (*direct)(benchmark::State &, size_t);
+  } base64[] = {{"Base64EncodeBlock", LibraryEncodeBlock, DirectEncodeBlock},
+                {"Base64EncodeBuffer", LibraryEncode, DirectEncode},
+                {"Base64DecodeBuffer", LibraryDecode, DirectDecode}};
+  std::vector<std::string> base64Names;
+  for (const auto &b : base64) {
+    for (size_t size : {kSmall, kLarge}) {
+      const std::string name = std::string(b.name) + (size == kSmall ? "1KiB" : "1MiB");
+      benchmark::RegisterBenchmark((name + "/library").c_str(), b.library, size);
+      benchmark::RegisterBenchmark((name + "/direct").c_str(), b.direct, size);
+      base64Names.push_back(name);
+    }
+  }
   benchmark::RegisterBenchmark("EncryptCharPasswordEx/library", LibraryPasswordEncrypt);
   benchmark::RegisterBenchmark("EncryptCharPasswordEx/direct", DirectPasswordEncrypt);
   benchmark::RegisterBenchmark("DecryptCharPasswordEx/library", LibraryPasswordDecrypt);
@@ -287,10 +322,10 @@ int main(int argc, char **argv) {
   benchmark::RegisterBenchmark("EncryptDataAes1MiB/library", LibraryAes1MiB);
   benchmark::RegisterBenchmark("EncryptDataAes1MiB/direct", DirectAes1MiB);
   zq::bench::RatioPairs pairs;
-  for (const char *name :
-       {"VerifyHashedPassword", "Base64Encode1MiB", "Base64Decode1MiB", "EncryptCharPasswordEx",
-        "DecryptCharPasswordEx", "EncryptDataAes1MiB"}) {
-    pairs.push_back({std::string(name) + "/library", std::string(name) + "/direct"});
-  }
+  std::vector<std::string> names = {"VerifyHashedPassword"};
+  names.insert(names.end(), base64Names.begin(), base64Names.end());
+  for (const char *name : {"EncryptCharPasswordEx", "DecryptCharPasswordEx", "EncryptDataAes1MiB"})
+    names.push_back(name);
+  for (const std::string &name : names) pairs.push_back({name + "/library", name + "/direct"});
   return zq::bench::RunWithRatios(argc, argv, pairs);
 }

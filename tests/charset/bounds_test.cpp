@@ -401,6 +401,13 @@ TEST_F(Utf8, Padding) {
   ASSERT_TRUE(CharsetPadLeft(&out, "ab", 5, ""));
   EXPECT_STREQ(out, "ab");
   free(out);
+  // the two sides are one routine with the side as a flag
+  ASSERT_TRUE(CharsetPad(&out, "ab", 5, "xy", 0));
+  EXPECT_STREQ(out, "xyxab");
+  free(out);
+  ASSERT_TRUE(CharsetPad(&out, "ab", 5, "xy", 2));
+  EXPECT_STREQ(out, "abxyx");
+  free(out);
   zq::test::ForEachAllocationFailure([] {
     char *o = nullptr;
     if (CharsetPadLeft(&o, "ab", 9, "x")) {

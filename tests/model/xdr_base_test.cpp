@@ -180,6 +180,28 @@ TEST(Texts, NullEncodesEmptyAndDecodesAllocated) {
   FreeWith(xdr_ZQCountedString, &back);
   EXPECT_EQ(back.bytes, nullptr);
   EXPECT_EQ(back.length, 0u);
+  // ZqXdrBytes allocating on decode terminates the same way; a caller's own buffer gets the bytes
+  // only, and a length of 0 allocates nothing
+  struct Counted {
+    char *bytes;
+    u_int length;
+  };
+  auto bytes = [](XDR *x, Counted *c) { return ZqXdrBytes(x, &c->bytes, &c->length, 16); };
+  Counted got = {nullptr, 0};
+  ASSERT_TRUE(DecodeWith(bytes, Bytes{0, 0, 0, 3, 'x', 'y', 'z', 0xEE}, &got));
+  ASSERT_NE(got.bytes, nullptr);
+  EXPECT_EQ(got.length, 3u);
+  EXPECT_EQ(got.bytes[3], '\0');
+  EXPECT_STREQ(got.bytes, "xyz");
+  free(got.bytes);
+  char own[4] = {'Q', 'Q', 'Q', 'Q'};
+  Counted into = {own, 0};
+  ASSERT_TRUE(DecodeWith(bytes, Bytes{0, 0, 0, 3, 'x', 'y', 'z', 0}, &into));
+  EXPECT_EQ(std::string(own, 4), "xyzQ");
+  Counted empty = {nullptr, 7};
+  ASSERT_TRUE(DecodeWith(bytes, Word(0), &empty));
+  EXPECT_EQ(empty.bytes, nullptr);
+  EXPECT_EQ(empty.length, 0u);
   ZQLongMessage lm = {1, 9, const_cast<char *>("x"), 1};
   EXPECT_EQ(EncodeWith(xdr_ZQLongMessage, &lm),
             Cat({Word(1), Word(9), Word(1), Bytes{'x', 0, 0, 0}, Word(1)}));

@@ -1,9 +1,12 @@
 // Base64: RFC 4648 vectors, the 57-byte line cut, the skipping decoder and allocation failures.
 #include "security/base64.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -117,6 +120,85 @@ TEST(Base64, EveryByteValueRoundTrips) {
   flat.erase(std::remove(flat.begin(), flat.end(), '\n'), flat.end());
   EXPECT_EQ(flat.substr(0, 24), "AAECAwQFBgcICQoLDA0ODxAR");
   EXPECT_EQ(flat.substr(flat.size() - 8), "/P3+/w==");
+}
+
+// OpenSSL as the independent reference: its block encoder on 57-byte lines joined by hand, and
+// its block decoder on the text's alphabet characters alone (a pending pair or triple padded).
+std::string ReferenceEncode(const std::string &bytes, bool lines) {
+  std::string text;
+  const size_t step = lines ? 57 : std::max<size_t>(bytes.size(), 1);
+  for (size_t done = 0; done < bytes.size(); done += step) {
+    const size_t chunk = std::min(step, bytes.size() - done);
+    std::string block(chunk / 3 * 4 + 5, '\0');
+    const int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char *>(block.data()),
+                        reinterpret_cast<const unsigned char *>(bytes.data() + done), int(chunk));
+    text += block.substr(0, size_t(n));
+    if (lines) text += '\n';
+  }
+  return text;
+}
+
+std::string ReferenceDecode(const std::string &text) {
+  std::string digits;
+  for (char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+        c == '/')
+      digits += c;
+  }
+  size_t pad = 0;
+  if (digits.size() % 4 == 1) digits.pop_back();
+  while (digits.size() % 4 != 0) {
+    digits += '=';
+    ++pad;
+  }
+  std::string bytes(digits.size() / 4 * 3 + 1, '\0');
+  const int n =
+      EVP_DecodeBlock(reinterpret_cast<unsigned char *>(bytes.data()),
+                      reinterpret_cast<const unsigned char *>(digits.data()), int(digits.size()));
+  EXPECT_GE(n, 0);
+  return bytes.substr(0, size_t(n) - pad);
+}
+
+// Every length and every position of a byte to skip, against the reference: the block and line
+// encoders at each cut, and the decoder on texts with stray bytes at random places and densities.
+TEST(Base64, MatchesReferenceOnGeneratedData) {
+  std::mt19937 random(20240613);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (size_t n = 0; n < 400; ++n) {
+    std::string bytes(n, '\0');
+    for (char &b : bytes) b = char(byte(random));
+    char block[600];
+    memset(block, 'x', sizeof block);
+    Base64EncodeBlock(reinterpret_cast<const uint8_t *>(bytes.data()), uint32_t(n), nullptr, block);
+    const std::string flat = ReferenceEncode(bytes, false);
+    ASSERT_EQ(std::string(block, flat.size()), flat) << n;
+    EXPECT_EQ(block[flat.size()], n == 0 ? '\0' : 'x') << "nothing written after the characters";
+    const std::string text = Encode(bytes);
+    ASSERT_EQ(text, ReferenceEncode(bytes, true)) << n;
+    ASSERT_EQ(Decode(text), bytes) << n;
+  }
+  const std::string strays = std::string("=\n\r\t -_.*!\x7F\x80\xC3\xFF", 14);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int length = std::uniform_int_distribution<int>(0, 300)(random);
+    const int density = std::uniform_int_distribution<int>(0, 40)(random);
+    for (int i = 0; i < length; ++i) {
+      if (byte(random) % 100 < density) {
+        text += strays[size_t(byte(random)) % strays.size()];
+      } else {
+        text +=
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[byte(random) % 64];
+      }
+    }
+    ASSERT_EQ(Decode(text), ReferenceDecode(text)) << text;
+  }
+  // A large value, encoded in lines and decoded back.
+  std::string big(300001, '\0');
+  for (char &b : big) b = char(byte(random));
+  const std::string text = Encode(big);
+  EXPECT_EQ(text, ReferenceEncode(big, true));
+  EXPECT_EQ(Decode(text), big);
 }
 
 TEST(Base64, NullArgumentsAreRefused) {

@@ -270,6 +270,28 @@ TEST_F(Trace, PasswordOperationsTraceCipherTextsOutcomesAndItems) {
   EXPECT_NE(all.find("Decrypt Buffer: \n["), std::string::npos);
 }
 
+// The character form reports a failure of the call it makes with both lines, a password too long
+// to encrypt included.
+TEST_F(Trace, EncryptCharPasswordExFailureWritesBothLines) {
+  std::string keyBytes = "Key-data-for-passwords!!";
+  BufItem key{24, reinterpret_cast<uint8_t *>(keyBytes.data())};
+  char out[121] = {};
+  EXPECT_EQ(EncryptCharPasswordEx(&key, std::string(31, 'p').c_str(), out), 9014);
+  EXPECT_EQ(EncryptCharPasswordEx(&key, std::string(5000, 'p').c_str(), out), 9014);
+  EXPECT_EQ(out[0], '\0');
+  std::vector<std::string> lines = Lines();
+  const std::vector<std::string> expected = {
+      "-->EncryptPasswordEx Failed:(9014)",
+      "-->EncryptCharPasswordEx Failed:(9014)",
+      "-->EncryptPasswordEx Failed:(9014)",
+      "-->EncryptCharPasswordEx Failed:(9014)",
+  };
+  ASSERT_GE(lines.size(), 2u);
+  std::vector<std::string> bodies;
+  for (size_t i = 2; i < lines.size(); ++i) bodies.push_back(Body(lines[i]));
+  EXPECT_EQ(bodies, expected);
+}
+
 TEST_F(Trace, CheckValueMismatchIsTracedWithBothValues) {
   setenv("ZQCRYPTOTRACELEVEL", "4", 1);
   uint8_t keyBytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
