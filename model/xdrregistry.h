@@ -91,6 +91,7 @@ struct CodecInfo {
   void (*free)(void *, unsigned char freeStruct);  // the type's Free routine, if any
   int (*dup)(void *, const void *);                // the type's Dup routine, if any
   const char *twinOf;                              // a codec that must code the same bytes
+  bool dupLossy;  // the copy does not reproduce every source: no byte comparison
 };
 
 std::span<const CodecInfo> ModelCodecs();

@@ -1,6 +1,6 @@
 // One loop over every generated codec: encode a filled sample, decode it, encode again and compare
 // the bytes; release both in free mode (ASan checks nothing leaks); named twins code the same
-// bytes; Dup copies code the same bytes and survive every allocation failure.
+// bytes; Dup copies code the same bytes (unless lossy) and survive every allocation failure.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -89,7 +89,7 @@ TEST(GeneratedCodecs, RoundTripEveryVersion) {
         ASSERT_TRUE(Encode(*twin, a.p, &bytes));
         EXPECT_EQ(bytes, first) << "twin " << c->twinOf;
       }
-      if (c->dup) {
+      if (c->dup && !c->dupLossy) {
         Object copy(*c);
         ASSERT_EQ(c->dup(copy.p, b.p), 0);
         std::vector<char> third;

@@ -65,7 +65,8 @@ class Headers:
             t = self.types[r.type]
             if t.file == file:
                 if r.what == 'free':
-                    out.append(f"ZQ_EXPORT void {r.name}({t.name} *object, unsigned char freeStruct);")
+                    held = f"{t.name} **slot" if r.slot else f"{t.name} *object"
+                    out.append(f"ZQ_EXPORT void {r.name}({held}, unsigned char freeStruct);")
                 else:
                     out.append(f"ZQ_EXPORT int {r.name}({t.name} *destination, "
                                f"const {t.name} *source);")

@@ -120,18 +120,20 @@ class Registry:
             # What a codec decodes in the host form, the routines would read in the other form.
             host = self.m.holds_host_form(t)
             fr = t.free.name if t.free and not host else None
+            dp = t.dup.name if t.dup and not host else None
             # A lossy copy (an empty location, a list whose definition drops parts) codes other bytes.
-            dp = t.dup.name if t.dup and not t.dup.lossy and not host else None
+            lossy = 'true' if t.dup and t.dup.lossy else 'false'
+            release = (f'{{ {t.name} *o = static_cast<{t.name} *>(p); {fr}(&o, s); }}'
+                       if t.free and t.free.slot else f'{{ {fr}(static_cast<{t.name} *>(p), s); }}')
             out.append(f'  {{"{t.name}", sizeof({t.name}), '
                        f'[](XDR *x, void *p) -> bool_t {{ return xdr_{t.name}(x, static_cast<{ot} *>(p)); }}, '
                        f'[](void *p, Filler &f) {{ fill_{t.name}(static_cast<{ot} *>(p), f); }}, '
-                       + (f'[](void *p, unsigned char s) {{ {fr}(static_cast<{t.name} *>(p), s); }}, '
-                          if fr else 'nullptr, ')
+                       + (f'[](void *p, unsigned char s) {release}, ' if fr else 'nullptr, ')
                        + (f'[](void *d, const void *s) {{ return {dp}(static_cast<{t.name} *>(d), '
                           f'static_cast<const {t.name} *>(s)); }}, ' if dp else 'nullptr, ')
-                       + (f'"{twin}"' if twin else 'nullptr') + '},')
+                       + (f'"{twin}"' if twin else 'nullptr') + f', {lossy}}},')
         if not types:
-            out.append('  {nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr},')
+            out.append('  {nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, false},')
         out += ['};', '', '}  // namespace', '',
                 f"std::span<const CodecInfo> {sub.capitalize()}Codecs() {{",
                 f"  return std::span<const CodecInfo>(kCodecs, {len(types)});", '}', '',

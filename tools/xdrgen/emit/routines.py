@@ -18,7 +18,8 @@ class Routines:
             p = t.prim()
             if p.kind not in ('bytes', 'list', 'struct', 'union') or not self.m.owns(p):
                 return
-            if p.name in need or (not root and p.free and p.dup):
+            # a release that takes its holder's pointer slot cannot release a held-in-place copy
+            if p.name in need or (not root and p.free and not p.free.slot and p.dup):
                 return
             need.add(p.name)
             for name in self.m.refs(p):
@@ -53,7 +54,7 @@ class Routines:
                 out.append(f"{ind}zq_free({lv}.{b.m2});")
                 out.append(f"{ind}{lv}.{b.m2} = nullptr;")
                 out.append(f"{ind}{lv}.{b.m1} = 0;")
-            elif r:
+            elif r and not r.slot:
                 out.append(f"{ind}{r.name}(&{lv}, 0);")
             elif t.kind == 'extern':
                 fail(t.loc, f"'{t.name}' is laid out by hand and has no free routine to release it "
@@ -62,6 +63,9 @@ class Routines:
                 out.append(f"{ind}zq::gen::release_{t.prim().name}(&{lv});")
         elif ft.kind == 'ptr':
             r = self.free_of(ft.elem.name) if ft.elem.kind == 'named' else None
+            if r and r.slot:
+                out.append(f"{ind}{r.name}(&{lv}, 1);")
+                return
             out.append(f"{ind}if ({lv}) {{")
             if r:
                 out.append(f"{ind}  {r.name}({lv}, 1);")
@@ -260,19 +264,7 @@ class Routines:
             p = t.prim()
             owning = self.m.owns(p)
             if r.what == 'free':
-                out.append(f"extern \"C\" void {r.name}({t.name} *object, unsigned char freeStruct) {{")
-                out.append("  if (object == nullptr) return;")
-                if owning:
-                    out.append(f"  zq::gen::release_{p.name}(object);")
-                out.append("  if (freeStruct) {")
-                out.append("    zq_free(object);")
-                out.append("    return;")
-                out.append("  }")
-                if p.kind == 'union' and not any(m == p.disc for m, _ in r.reset):
-                    out.append(f"  object->{p.disc} = 0;")
-                for m, v in r.reset:
-                    out.append(f"  object->{m} = {v};")
-                out += ['}', '']
+                out += self.free_def(r, t, p, owning)
             else:
                 out.append(f"extern \"C\" int {r.name}({t.name} *destination, "
                            f"const {t.name} *source) {{")
@@ -295,6 +287,32 @@ class Routines:
                 else:
                     out.append(f"  return zq::gen::dup_{p.name}(destination, source);")
                 out += ['}', '']
+        return out
+
+    def free_def(self, r, t, p, owning):
+        out = []
+        if r.slot:
+            out.append(f"extern \"C\" void {r.name}({t.name} **slot, unsigned char freeStruct) {{")
+            out.append("  if (slot == nullptr || *slot == nullptr) return;")
+            out.append(f"  {t.name} *object = *slot;")
+        else:
+            out.append(f"extern \"C\" void {r.name}({t.name} *object, unsigned char freeStruct) {{")
+            out.append("  if (object == nullptr) return;")
+        if owning:
+            out.append(f"  zq::gen::release_{p.name}(object);")
+        out.append("  if (freeStruct) {")
+        out.append("    zq_free(object);")
+        if r.slot:
+            out.append("    *slot = nullptr;")
+        out.append("    return;")
+        out.append("  }")
+        if r.zero:
+            out.append("  memset(static_cast<void *>(object), 0, sizeof *object);")
+        elif p.kind == 'union' and not any(m == p.disc for m, _ in r.reset):
+            out.append(f"  object->{p.disc} = 0;")
+        for m, v in r.reset:
+            out.append(f"  object->{m}[0] = '\\0';" if v == '""' else f"  object->{m} = {v};")
+        out += ['}', '']
         return out
 
     def emit_impl(self, file):

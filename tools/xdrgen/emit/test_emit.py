@@ -65,6 +65,31 @@ class Codecs(unittest.TestCase):
                 self.assertIn('not both lists', str(cm.exception))
 
 
+class Routines(unittest.TestCase):
+    def test_kept_states_and_slot_release(self):
+        text = ('fixed N 8\nunion U on kind\n  1 id u32\n  2 t text\nend\n'
+                'struct E\n  t text\nend\n'
+                'struct R\n  name N\n  u U\n  n u32\n  e E*\nend\n'
+                'free FreeR R reset name="",u.kind=1,n\nfree FreeZ R reset all\n'
+                'free FreeE E slot\nfree FreeU U')
+        m = model(text)
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        free_r = '\n'.join(e.free_def(m.types['R'].free, m.types['R'], m.types['R'], True))
+        for line in ("object->name[0] = '\\0';", 'object->u.kind = 1;', 'object->n = 0;'):
+            self.assertIn(line, free_r)
+        zero = next(r for r in m.p.routines if r.name == 'FreeZ')
+        self.assertIn('memset(static_cast<void *>(object), 0, sizeof *object);',
+                      '\n'.join(e.free_def(zero, m.types['R'], m.types['R'], True)))
+        # the slot form is handed the holder's pointer, which it nulls with the block
+        free_e = '\n'.join(e.free_def(m.types['E'].free, m.types['E'], m.types['E'], True))
+        self.assertIn('void FreeE(E **slot, unsigned char freeStruct)', free_e)
+        self.assertIn('*slot = nullptr;', free_e)
+        self.assertIn('FreeE(&p->e, 1);', '\n'.join(e.release_body(m.types['R'])))
+        # a kept union without a reset of its own ends with kind 0
+        self.assertIn('object->kind = 0;',
+                      '\n'.join(e.free_def(m.types['U'].free, m.types['U'], m.types['U'], True)))
+
+
 class Files(unittest.TestCase):
     def test_files_and_exports(self):
         with tempfile.TemporaryDirectory() as d:

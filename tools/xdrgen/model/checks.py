@@ -7,6 +7,7 @@ from __future__ import annotations
 import re
 
 from ..diagnostics import fail
+from ..reading.fieldtypes import FT
 
 
 class Checks:
@@ -92,19 +93,41 @@ class Checks:
                 setattr(t, r.what, r)
             if r.cap and t.kind != 'list':
                 fail(r.loc, 'cap applies to the copy of a list')
+            if r.slot and r.what != 'free':
+                fail(r.loc, "'slot' applies to a release")
             for m, v in r.reset:
-                members = self.memory_members(t)
-                if m not in members:
-                    fail(r.loc, f"'{t.name}' has no member '{m}' to reset")
-                if not re.match(r'^-?\d+$', v):
-                    fail(r.loc, f"reset value '{v}' is not a number")
+                self.check_reset(t, m, v, r.loc)
 
-    def memory_members(self, t):
+    def check_reset(self, t, path, value, loc):
+        """A reset names a member of the record, or of a struct or union it holds by value
+        (`target.kind`); a number goes to a number, `""` empties a name slot."""
+        ft = None
+        for part in path.split('.'):
+            if ft is not None:
+                if ft.kind != 'named' or self.types[ft.name].prim().kind not in ('struct', 'union'):
+                    fail(loc, f"'{path}': '{t.name}' does not hold a struct or union by value there")
+                t = self.types[ft.name].prim()
+            ft = self.member_ft(t, part)
+            if ft is None:
+                fail(loc, f"'{t.name}' has no member '{part}' to reset")
+        slot = ft.kind == 'slot' or (ft.kind == 'named' and self.types[ft.name].kind == 'fixed')
+        if value == '""':
+            if not slot:
+                fail(loc, f"'{path}' is not a name slot to empty")
+        elif not re.match(r'^-?\d+$', value):
+            fail(loc, f"reset value '{value}' is not a number or \"\"")
+        elif ft.kind not in ('scalar', 'named') or slot or (
+                ft.kind == 'named' and self.types[ft.name].kind != 'scalar'):
+            fail(loc, f"'{path}' is not a number to set")
+
+    def member_ft(self, t, name):
+        """The field type of a member the reset may set: a struct's field, a union's
+        discriminant, a list's count."""
         if t.kind == 'struct':
-            return {f.name for f in t.fields}
+            return next((f.ft for f in t.fields if f.name == name), None)
         if t.kind == 'union':
-            return {t.disc}
-        return {t.m1}
+            return FT('scalar', name='u32') if name == t.disc else None
+        return FT('scalar', name='u32') if name == t.m1 else None
 
     def check_sizes(self):
         self.pins = []

@@ -19,6 +19,15 @@ class Errors(ExpectError, unittest.TestCase):
             ('list L of u32\nlist M of i32 layout L', 2, 'memory differs'),
             ('size Q 8', 1, "unknown type 'Q'"),
             ('list L of u32\nfree F L reset nothing', 2, "no member 'nothing'"),
+            # kept-record states: members held by value, numbers, name slots, the whole record
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset u.nope', 10, "'U' has no member 'nope'"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset t.kind', 10, "does not hold a struct or union by value"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset t=1', 10, "'t' is not a number to set"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset name=1', 10, "'name' is not a number to set"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset u.kind=\"\"', 10, "'u.kind' is not a name slot"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset u.kind=x', 10, "not a number or"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\nfree F R reset all,u.kind', 10, "stands alone"),
+            ('fixed N 8\nunion U on kind\n  1 id u32\nend\nstruct R\n  name N\n  u U\n  t text\nend\ndup D R slot', 10, "unknown option 'slot'"),
         ]
         for text, line, fragment in cases:
             with self.subTest(text=text):

@@ -77,7 +77,9 @@ class Routine:
     type: str
     loc: Loc
     hand: bool = False
-    reset: list = field(default_factory=list)  # (member, value)
+    reset: list = field(default_factory=list)  # (member path, number or '""')
+    zero: bool = False  # kept, the whole record becomes zero (`reset all`)
+    slot: bool = False  # takes the address of its holder's pointer and nulls it with the block
     cap: int = 0  # 0 exact, else round up to the next multiple strictly above count
     nullsrc: str = 'zero'
     lossy: bool = False  # a copy that by its definition (or a member's) does not reproduce every source

@@ -144,12 +144,17 @@ class Parser(LineReader):
 
     def stmt_free(self, line, w, loc, file, hand=False):
         if len(w) < 3:
-            fail(loc, "expected 'free NAME TYPE [reset a,b=1,...]'")
-        opts = parse_options(w[3:], loc, {'reset': True})
-        r = Routine(w[1], 'free', w[2], loc, hand=hand)
-        for item in opts.get('reset', '').split(','):
-            if item:
+            fail(loc, "expected 'free NAME TYPE [slot] [reset all | reset a,b.c=1,name=\"\",...]'")
+        opts = parse_options(w[3:], loc, {'reset': True, 'slot': False})
+        r = Routine(w[1], 'free', w[2], loc, hand=hand, slot='slot' in opts)
+        items = [i for i in opts.get('reset', '').split(',') if i]
+        if items == ['all']:
+            r.zero = True
+        else:
+            for item in items:
                 m, _, v = item.partition('=')
+                if m == 'all':
+                    fail(loc, "'reset all' zeroes the whole record and stands alone")
                 r.reset.append((m, v or '0'))
         self.routines.append(r)
 
