@@ -2,9 +2,133 @@
 #ifndef ZQ_API_ZQI_H
 #define ZQ_API_ZQI_H
 
+#include <stdint.h>
+
+#include <rpc/types.h>
+#include <rpc/xdr.h>
+
 #include "common/zqexport.h"
+#include "model/zqapi.h"
+#include "records/records.h"
+#include "rpcrt/rpcrt.h"
 
 ZQ_BEGIN_DECLS
+
+/* The library's interface version: printed when a host table is refused and sent to the host
+ * in every interface-version record. */
+#define ZQIInterfaceVersion 20u
+
+/* --- The host's function table
+ * 1730 entries of 8 bytes. Entry 0 holds the table's version in its first 32 bits; the library
+ * calls only the fixed entries of the interface, through the types below, and treats a null
+ * entry as a failed call. */
+#define ZQ_HOST_TABLE_ENTRIES 1730
+
+typedef union ZQHostEntry {
+  uint32_t version;         /* entry 0 only */
+  void (*function)(void);   /* every other entry: one of the types below, or null */
+} ZQHostEntry;
+
+typedef struct ZQHostTable {
+  ZQHostEntry entries[ZQ_HOST_TABLE_ENTRIES];
+} ZQHostTable;
+
+/* Three 32-bit values, each in its own 8-byte slot: 1, 2 and ZQIInterfaceVersion. */
+typedef struct ZQInterfaceVersionRecord {
+  uint64_t first;
+  uint64_t second;
+  uint64_t version;
+} ZQInterfaceVersionRecord;
+
+/* An operation's procedure: argument record, result record and a third argument that is always
+ * null; non-zero on success. The host services called without the third argument take two. */
+typedef uint32_t (*ZQHostProcedure)(void *arguments, void *result, void *reserved);
+typedef uint32_t (*ZQHostService)(void *arguments, void *result);
+/* Begin-of-call (1, operation number) and end-of-call (1) notifications. */
+typedef void (*ZQHostBeginCall)(uint32_t one, uint32_t operation);
+typedef void (*ZQHostEndCall)(uint32_t one);
+/* Receives the interface-version record before every call that sends a call context. */
+typedef void (*ZQHostInterfaceVersion)(ZQInterfaceVersionRecord *record);
+/* Cache-change permission for an operation number: non-zero allows. */
+typedef uint32_t (*ZQHostPermission)(uint32_t operation);
+/* The host's XDR routines behind the ZQI_svr_xdr_ pass-throughs. */
+typedef bool_t (*ZQHostXdrOpaque)(XDR *stream, void *data, u_int length);
+typedef bool_t (*ZQHostXdrString)(XDR *stream, char **text, u_int maximum);
+typedef bool_t (*ZQHostXdrGuard)(XDR *stream, void *object);
+typedef bool_t (*ZQHostXdrBytes)(XDR *stream, char **bytes, u_int *length, u_int maximum);
+
+/* --- The caller's call context, first argument of nearly every operation. The frame copies it
+ * into the host's call-context record by pointer (nothing is copied); after a successful call
+ * the first two words are rewritten from the host's echo. */
+typedef struct ZQCallContext {
+  uint32_t firstWord;
+  uint32_t secondWord;
+  char *firstText;
+  char *secondText;
+  ZQByteList bytes;       /* the bytes pointer is passed only when the count is not 0 */
+  char *thirdText;
+  char nameA[65];         /* the six names are passed when their first byte is not NUL */
+  char nameB[16];
+  char nameC[65];
+  char nameD[33];
+  char nameE[33];
+  char nameF[16];
+  int32_t values[4];
+  ZQPropertyList properties; /* the header is passed; the items stay the caller's */
+  uint32_t lastValues[4];
+} ZQCallContext;
+
+/* --- Life cycle: installs the host table (copied whole); 0, or the severity of the refusal
+ * (error 9756) for a table version below 20. ZQITermination does nothing. */
+ZQ_EXPORT uint32_t ZQIInitialization(const ZQHostTable *table, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQITermination(void *unused);
+
+/* Pass-throughs to the host's XDR routines, without a frame; 0 when the host has none. */
+ZQ_EXPORT bool_t ZQI_svr_xdr_opaque(XDR *stream, void *data, u_int length);
+ZQ_EXPORT bool_t ZQI_svr_xdr_string(XDR *stream, char **text, u_int maximum);
+ZQ_EXPORT bool_t ZQI_svr_xdr_ZqvGuardOpaqueOff(XDR *stream, void *object);
+ZQ_EXPORT bool_t ZQI_svr_xdr_ZqvGuardOpaqueOn(XDR *stream, void *object);
+ZQ_EXPORT bool_t ZQI_svr_xdr_bytes(XDR *stream, char **bytes, u_int *length, u_int maximum);
+
+/* --- The call frame's pieces
+ * The calling thread's RPC context, made on its first call with the two hooks below (plain
+ * heap memory, no print or log hook) and released when the thread ends. */
+ZQ_EXPORT void EnsureThreadXdrContext(void);
+ZQ_EXPORT void *XdrContextMalloc(size_t size, void *hookArgument, rpc_ctx *context);
+ZQ_EXPORT void XdrContextFree(void *block, void *hookArgument, rpc_ctx *context);
+/* Fills the host's call-context record from the caller's context (texts by pointer) and hands
+ * the interface-version record to the host; 0, or 233 for a null record or context. */
+ZQ_EXPORT int FillCallContextRecord(ZQCallContextRecord *record, const ZQCallContext *context);
+
+/* Asks the host for the server's charset (server-information item 55) and keeps its number
+ * for the process; a failed query leaves it unknown, to be asked again. */
+ZQ_EXPORT void QueryServerCharset(void);
+/* Writes the server charset's name (at most 12 characters and a NUL) into charsetName, an
+ * empty text while it is unknown; returns 0. The context and status list are not used. */
+ZQ_EXPORT uint32_t ZQIGetServerCharSet(ZQCallContext *context, char *charsetName,
+                                       ZQStatusList *status);
+
+/* Host-form name lists: releases the texts and the item array (and the holder when
+ * releaseHolder is not 0). */
+ZQ_EXPORT void FreeCountedStringList(ZQCountedStringList *list, unsigned char releaseHolder);
+/* Moves the texts of a host-form list into a text list; 0, or 300 (the host list released). */
+ZQ_EXPORT int CountedStringListToTextList(ZQTextList *texts, ZQCountedStringList *list);
+
+/* --- Name lists between the interface form (ZQNameList, 255-byte slots) and the host form
+ * (ZQCountedStringList), converted in place in the header {count; pointer} they share: list is
+ * either. 0, 103 (a host name longer than 254 bytes) or 154 (no memory); on an error the list
+ * is left empty. */
+ZQ_EXPORT int NameListFromHost(void *list);
+ZQ_EXPORT int NameListToHost(void *list);
+/* The same on the name lists inside their holders: the list of a schema reference (0 for a
+ * null holder), of each reference of a list, of each export item's elements. A list of holders
+ * stops at the first list that fails: those before it are converted, those after it not. */
+ZQ_EXPORT int WorkflowSchemaRefFromHost(ZQWorkflowSchemaRef *holder);
+ZQ_EXPORT int WorkflowSchemaRefToHost(ZQWorkflowSchemaRef *holder);
+ZQ_EXPORT int WorkflowSchemaRefListFromHost(ZQWorkflowSchemaRefList *list);
+ZQ_EXPORT int WorkflowSchemaRefListToHost(ZQWorkflowSchemaRefList *list);
+ZQ_EXPORT int ExportItemListToHost(ZQExportItemList *list);
+ZQ_EXPORT int ExportItemListFromHost(ZQExportItemList *list);
 
 ZQ_END_DECLS
 

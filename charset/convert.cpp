@@ -99,13 +99,23 @@ bool IcuConvert(const char *src, int from, char *dst, size_t capacity, int to,
 // characters do: ICU's own Shift_JIS substitute (0xFC 0xFC) would come out as a real character.
 constexpr char kGetaShiftJis[] = "\x81\xac";
 
-bool Convert(const char *src, int from, char *dst, size_t capacity, int to);
-
-// UTF-8 <-> EUC-JP goes through Shift_JIS in chunks of whole characters, so two fixed buffers
-// serve whatever the text's length.
-bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity, int to) {
+// UTF-8 <-> EUC-JP goes through Shift_JIS in chunks of whole characters, so a fixed work buffer
+// serves whatever the text's length. The two ICU converters are opened once for all chunks, and
+// ICU reads the UTF-8 chunks where they stand.
+bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity) {
+  if (*src == '\0') {
+    *dst = '\0';
+    return true;
+  }
   char chunk[kChunk], work[kChunk];
   const CharsetDescriptor &d = *CharsetDescriptorOf(from);
+  Converter utf8 = Open(CharsetDescriptorOf(ZQ_CHARSET_UTF8)->converterName);
+  Converter sjis = Open(CharsetDescriptorOf(5)->converterName);
+  if (!utf8 || !sjis) return Fail(dst);
+  if (from == ZQ_CHARSET_UTF8) {
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_setSubstChars(sjis.get(), kGetaShiftJis, int8_t(std::strlen(kGetaShiftJis)), &err);
+  }
   char *out = dst;
   const char *rest = src;
   while (*rest != '\0') {
@@ -118,20 +128,31 @@ bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity, int to) 
       // A byte that starts no character goes alone, for the converter to substitute, rather
       // than end the conversion and drop the text after it.
       if (len == 0) len = 1;
-      std::memcpy(chunk, rest, len);
-      chunk[len] = '\0';
-      piece = chunk;
+      if (from != ZQ_CHARSET_UTF8) {
+        std::memcpy(chunk, rest, len);
+        chunk[len] = '\0';
+        piece = chunk;
+      }
     } else {
       len = std::strlen(rest);
     }
     const size_t room = capacity - size_t(out - dst);
-    const bool toShiftJis = from == ZQ_CHARSET_UTF8
-                                ? IcuConvert(piece, from, work, kChunk, 5, kGetaShiftJis)
-                                : Convert(piece, from, work, kChunk, 5);
-    if (!toShiftJis || !Convert(work, 5, out, room, to)) {
-      return Fail(dst);
+    size_t written = 0;
+    if (from == ZQ_CHARSET_UTF8) {
+      if (U_FAILURE(ConvertOnce(sjis.get(), utf8.get(), piece, len, work, kChunk, &written)))
+        return Fail(dst);
+      work[written] = '\0';
+      // Each Shift_JIS byte takes at most two of EUC-JP: the exact length only when that may
+      // not fit.
+      if (2 * written + 1 > room && size_t(SjisToEucLength(work)) + 1 > room) return Fail(dst);
+      out = SjisToEuc(work, out);
+    } else {
+      ConvertEucToSjis(piece, work);
+      if (U_FAILURE(ConvertOnce(utf8.get(), sjis.get(), work, std::strlen(work), out, room,
+                                &written)))
+        return Fail(dst);
+      out += written;
     }
-    out += std::strlen(out);
     rest += len;
   }
   *out = '\0';
@@ -149,7 +170,7 @@ bool Convert(const char *src, int from, char *dst, size_t capacity, int to) {
   const uint8_t ff = CharsetDescriptorOf(from)->family, tf = CharsetDescriptorOf(to)->family;
   if ((ff | tf) & ZQ_CSF_NOT_BYTES) return Fail(dst);
   if ((from == ZQ_CHARSET_UTF8 && to == 4) || (from == 4 && to == ZQ_CHARSET_UTF8)) {
-    return ViaShiftJis(src, from, dst, capacity, to);
+    return ViaShiftJis(src, from, dst, capacity);
   }
   if ((ff | tf) & ZQ_CSF_ICU) return IcuConvert(src, from, dst, capacity, to);
   // The built-in converters write at most 2n + 1 bytes, JIS excepted, which is cut to fit.
@@ -169,9 +190,8 @@ bool Convert(const char *src, int from, char *dst, size_t capacity, int to) {
       EucToJis(src, dst, capacity, &complete);
       break;
     case 504:
-      // By the exact length: on the way from UTF-8 the Shift_JIS text can be longer than the
-      // source (a substitute for each invalid byte), so the worst case would not fit.
-      if (size_t(SjisToEucLength(src)) + 1 > capacity) return Fail(dst);
+      // By the exact length where the worst case would not fit.
+      if (need > capacity && size_t(SjisToEucLength(src)) + 1 > capacity) return Fail(dst);
       ConvertSjisToEuc(src, dst);
       break;
     case 503:

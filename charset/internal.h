@@ -34,6 +34,8 @@ UCollator *ProcessCollator();
 // characters that fits, a stateful target closed).
 bool ConvertCharsetChecked(const char *source, int from, char *destination, int to);
 
+// ConvertSjisToEuc on non-null texts, returning where the terminator went.
+char *SjisToEuc(const char *src, char *dst);
 // The JIS writers with a destination capacity in bytes (terminator included): a text that would
 // not fit stops at a character boundary with the two-byte mode closed, and *complete (when given)
 // tells whether all of it fitted.

@@ -48,10 +48,36 @@ bool Supplementary(const Byte *s) {
   return s[0] == 0x8F && EucByte(s[1]) && EucByte(s[2]);
 }
 
+// The standard Shift_JIS arithmetic on one pair, in place; inline, as the converters take it per
+// character.
+inline void SjisPairToJis(Byte *p) {
+  const Byte lead = p[0], trail = p[1];
+  Byte row = Byte((lead - (lead < 0xA0 ? 0x70 : 0xB0)) * 2);
+  Byte cell;
+  if (trail < 0x9F) {
+    row = Byte(row - 1);
+    cell = Byte(trail - (trail < 0x80 ? 0x1F : 0x20));
+  } else {
+    cell = Byte(trail - 0x7E);
+  }
+  p[0] = row;
+  p[1] = cell;
+}
+
+inline void JisPairToSjis(Byte *p) {
+  const Byte row = p[0], cell = p[1];
+  p[0] = Byte(((row + 1) >> 1) + (row <= 0x5E ? 0x70 : 0xB0));
+  if (row & 1) {
+    p[1] = Byte(cell + (cell < 0x60 ? 0x1F : 0x20));
+  } else {
+    p[1] = Byte(cell + 0x7E);
+  }
+}
+
 void JisOf(Byte lead, Byte trail, Byte *out) {
   out[0] = lead;
   out[1] = trail;
-  SjisToJisCode(out);
+  SjisPairToJis(out);
 }
 
 void KanaJis(Byte kana, Byte *out) {
@@ -188,38 +214,7 @@ char *EucToJis(const char *src, char *dst, size_t capacity, bool *complete) {
   return ToJis(src, dst, capacity, complete, NextEuc);
 }
 
-}  // namespace zq::charset
-
-using namespace zq::charset;
-
-extern "C" {
-
-void SjisToJisCode(unsigned char *p) {
-  const Byte lead = p[0], trail = p[1];
-  Byte row = Byte((lead - (lead < 0xA0 ? 0x70 : 0xB0)) * 2);
-  Byte cell;
-  if (trail < 0x9F) {
-    row = Byte(row - 1);
-    cell = Byte(trail - (trail < 0x80 ? 0x1F : 0x20));
-  } else {
-    cell = Byte(trail - 0x7E);
-  }
-  p[0] = row;
-  p[1] = cell;
-}
-
-void JisToSjisCode(unsigned char *p) {
-  const Byte row = p[0], cell = p[1];
-  p[0] = Byte(((row + 1) >> 1) + (row <= 0x5E ? 0x70 : 0xB0));
-  if (row & 1) {
-    p[1] = Byte(cell + (cell < 0x60 ? 0x1F : 0x20));
-  } else {
-    p[1] = Byte(cell + 0x7E);
-  }
-}
-
-char *ConvertSjisToEuc(const char *src, char *dst) {
-  if (src == nullptr || dst == nullptr) return dst;
+char *SjisToEuc(const char *src, char *dst) {
   const auto *s = reinterpret_cast<const Byte *>(src);
   auto *d = reinterpret_cast<Byte *>(dst);
   while (*s != 0) {
@@ -242,6 +237,25 @@ char *ConvertSjisToEuc(const char *src, char *dst) {
     }
   }
   *d = 0;
+  return reinterpret_cast<char *>(d);
+}
+
+}  // namespace zq::charset
+
+using namespace zq::charset;
+
+extern "C" {
+
+void SjisToJisCode(unsigned char *p) {
+  SjisPairToJis(p);
+}
+
+void JisToSjisCode(unsigned char *p) {
+  JisPairToSjis(p);
+}
+
+char *ConvertSjisToEuc(const char *src, char *dst) {
+  if (src != nullptr && dst != nullptr) SjisToEuc(src, dst);
   return dst;
 }
 
@@ -256,7 +270,7 @@ char *ConvertEucToSjis(const char *src, char *dst) {
       if (EucByte(s[1])) {
         d[0] &= 0x7F;
         d[1] &= 0x7F;
-        JisToSjisCode(d);
+        JisPairToSjis(d);
       }
       d += 2;
       s += 2;
@@ -271,7 +285,7 @@ char *ConvertEucToSjis(const char *src, char *dst) {
     } else if (Supplementary(s)) {
       d[0] = kGetaJis[0];
       d[1] = kGetaJis[1];
-      JisToSjisCode(d);
+      JisPairToSjis(d);
       d += 2;
       s += 3;
     } else {
@@ -297,7 +311,7 @@ char *ConvertJisToSjis(const char *src, char *dst) {
   return FromJis(src, dst, [](const Byte *s, Byte *d) {
     d[0] = s[0];
     d[1] = s[1];
-    JisToSjisCode(d);
+    JisPairToSjis(d);
   });
 }
 

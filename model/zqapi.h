@@ -205,6 +205,19 @@ typedef struct ZQPointerList {
   void **items;
 } ZQPointerList;
 ZQ_EXPORT void FreePointerList(ZQPointerList *list, unsigned char freeStruct);
+/* These release what each element holds and leave the element blocks to the caller. */
+ZQ_EXPORT void FreeValuePointerList(ZQPointerList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreePermissionListPointerList(ZQPointerList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeFieldLimitPointerList(ZQPointerList *list, unsigned char freeStruct);
+ZQ_EXPORT void FreeDisplayInstanceListPointerList(ZQPointerList *list, unsigned char freeStruct);
+
+/* Field definitions between their two generations: 0, or the failing copy's number (300 when
+ * memory runs out) with the destination released and empty. The older generation has no second
+ * permission list: it is dropped, and left empty the other way. */
+ZQ_EXPORT int FieldInfoToV1(ZQFieldInfoV1 *destination, const ZQFieldInfo *source);
+ZQ_EXPORT int FieldInfoFromV1(ZQFieldInfo *destination, const ZQFieldInfoV1 *source);
+ZQ_EXPORT int FieldInfoListToV1(ZQFieldInfoListV1 *destination, const ZQFieldInfoList *source);
+ZQ_EXPORT int FieldInfoListFromV1(ZQFieldInfoList *destination, const ZQFieldInfoListV1 *source);
 
 ZQ_END_DECLS
 

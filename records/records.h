@@ -10,6 +10,9 @@
 #include "records/process_xdr.h"
 #include "records/transaction_xdr.h"
 #include "records/serverinfo_xdr.h"
+#include "records/revision_xdr.h"
+#include "records/field_xdr.h"
+#include "records/fieldlist_xdr.h"
 
 /* further records */
 

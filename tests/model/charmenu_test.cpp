@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,206 @@ TEST(CharMenu, ItemsAndSelectors) {
   ASSERT_TRUE(mem::Encode(xdr_ZQCharMenu, &server, &out));
   EXPECT_EQ(out, Cat({Hex("00000006"), Zeros(68),
                       Hex("00000000 00000000 00000002 00000000 00000001 78000000")}));
+}
+
+ZQCharMenuItem TextItem(const char *label, const char *text) {
+  ZQCharMenuItem item;
+  zq::model::Zero(&item);
+  strcpy(item.label, label);
+  item.value.itemType = 1;
+  item.value.u.text = strdup(text);
+  return item;
+}
+
+ZQCharMenu ItemMenu(std::initializer_list<ZQCharMenuItem> items) {
+  ZQCharMenu menu;
+  zq::model::Zero(&menu);
+  menu.kind = 1;
+  menu.u.items.count = static_cast<uint32_t>(items.size());
+  menu.u.items.items = static_cast<ZQCharMenuItem *>(calloc(items.size(), sizeof(ZQCharMenuItem)));
+  uint32_t i = 0;
+  for (const ZQCharMenuItem &item : items) menu.u.items.items[i++] = item;
+  return menu;
+}
+
+ZQCharMenuItem ChildItem(const char *label, ZQCharMenu child) {
+  ZQCharMenuItem item;
+  zq::model::Zero(&item);
+  strcpy(item.label, label);
+  item.value.itemType = 2;
+  item.value.u.child = static_cast<ZQCharMenu *>(malloc(sizeof(ZQCharMenu)));
+  *item.value.u.child = child;
+  return item;
+}
+
+ZQCharMenuItem TypedItem(uint32_t type) {
+  ZQCharMenuItem item;
+  zq::model::Zero(&item);
+  strcpy(item.label, "odd");
+  item.value.itemType = type;
+  return item;
+}
+
+// Menus of every kind that holds memory, one of them two levels deep.
+std::vector<ZQCharMenu> Menus() {
+  std::vector<ZQCharMenu> menus;
+  menus.push_back(ItemMenu({TextItem("a", "alpha"),
+                            ChildItem("sub", ItemMenu({TextItem("b", "beta"),
+                                                       TextItem("c", "gamma")})),
+                            TextItem("d", "delta")}));
+  ZQCharMenu query;
+  zq::model::Zero(&query);
+  query.kind = 2;
+  strcpy(query.u.query.schema, "Schema");
+  query.u.query.qualifier.operation = 3;
+  query.u.query.qualifier.u.negated =
+      static_cast<ZQQualifierStruct *>(calloc(1, sizeof(ZQQualifierStruct)));
+  menus.push_back(query);
+  ZQCharMenu file;
+  zq::model::Zero(&file);
+  file.kind = 3;
+  file.u.file.fileName = strdup("/menus/list.txt");
+  menus.push_back(file);
+  ZQCharMenu sql;
+  zq::model::Zero(&sql);
+  sql.kind = 4;
+  sql.u.sql.sql = strdup("select name from colours");
+  menus.push_back(sql);
+  ZQCharMenu fields;
+  zq::model::Zero(&fields);
+  fields.kind = 5;
+  strcpy(fields.u.fields.name, "n");
+  fields.u.fields.first.count = 1;
+  fields.u.fields.first.items = static_cast<ZQFieldValue *>(calloc(1, sizeof(ZQFieldValue)));
+  fields.u.fields.first.items[0].fieldId = 8;
+  fields.u.fields.first.items[0].value.kind = 4;
+  fields.u.fields.first.items[0].value.u.text = strdup("x");
+  fields.u.fields.second.count = 2;
+  fields.u.fields.second.items = static_cast<ZQFieldValue *>(calloc(2, sizeof(ZQFieldValue)));
+  fields.u.fields.qualifiers.count = 1;
+  fields.u.fields.qualifiers.items =
+      static_cast<ZQQualifierStruct *>(calloc(1, sizeof(ZQQualifierStruct)));
+  fields.u.fields.textA = strdup("first");
+  fields.u.fields.textB = strdup("second");
+  menus.push_back(fields);
+  return menus;
+}
+
+// Every allocation of each copy fails in turn: 300 and a copy FreeCharMenu releases clean, or a
+// whole copy that codes the source's bytes and holds its memory-only texts.
+TEST(DupCharMenu, UnderEveryFailure) {
+  for (ZQCharMenu &source : Menus()) {
+    SCOPED_TRACE("kind " + std::to_string(source.kind));
+    Bytes expected;
+    ASSERT_TRUE(mem::Encode(xdr_ZQCharMenu, &source, &expected));
+    int points = ForEachAllocationFailure([&] {
+      ZQCharMenu copy;
+      memset(static_cast<void *>(&copy), 0x5a, sizeof copy);
+      int result = DupCharMenu(&copy, &source);
+      if (InjectedFailure()) {
+        EXPECT_EQ(result, 300);
+      } else {
+        ASSERT_EQ(result, 0);
+        Bytes out;
+        ASSERT_TRUE(mem::Encode(xdr_ZQCharMenu, &copy, &out));
+        EXPECT_EQ(out, expected);
+        if (source.kind == 5) {
+          EXPECT_STREQ(copy.u.fields.textB, "second");
+          EXPECT_NE(copy.u.fields.textB, source.u.fields.textB);
+        }
+      }
+      FreeCharMenu(&copy, 0);
+      EXPECT_EQ(copy.kind, 0u);
+      FreeCharMenu(&copy, 0);
+    });
+    EXPECT_GE(points, 1);
+    FreeCharMenu(&source, 0);
+  }
+}
+
+// The copy's own numbers: 206 for a kind above 6, 131 for an item type above 2, passed up from a
+// child; each copy is then released clean by FreeCharMenu and holds none of the source's memory.
+TEST(DupCharMenu, KindAndItemTypeNumbers) {
+  struct Case {
+    const char *name;
+    ZQCharMenu source;
+    int result;
+    uint32_t kindAfter;
+  };
+  ZQCharMenu seventh;
+  zq::model::Zero(&seventh);
+  seventh.kind = 7;
+  ZQCharMenu badChild;
+  zq::model::Zero(&badChild);
+  badChild.kind = 9;
+  Case cases[] = {
+      {"kind 7", seventh, 206, 0},
+      {"third item of type 3",
+       ItemMenu({TextItem("a", "one"), TextItem("b", "two"), TypedItem(3)}), 131, 1},
+      {"child of kind 9", ItemMenu({TextItem("a", "one"), ChildItem("c", badChild)}), 206, 1},
+      {"grandchild item of type 4",
+       ItemMenu({ChildItem("c", ItemMenu({TextItem("x", "y"), TypedItem(4)}))}), 131, 1},
+  };
+  for (Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ForEachAllocationFailure([&] {
+      ZQCharMenu copy;
+      int result = DupCharMenu(&copy, &c.source);
+      EXPECT_EQ(result, InjectedFailure() ? 300 : c.result);
+      EXPECT_EQ(copy.kind, c.kindAfter);
+      if (copy.kind == 1) {
+        // The partial list is released at once: nothing of the items stays.
+        EXPECT_EQ(copy.u.items.count, 0u);
+        EXPECT_EQ(copy.u.items.items, nullptr);
+      }
+      FreeCharMenu(&copy, 0);
+    });
+    FreeCharMenu(&c.source, 0);
+  }
+}
+
+TEST(DupCharMenu, EmptyShapes) {
+  // An item pointing to no child gets an empty child of its own.
+  ZQCharMenuItem item = TypedItem(2);
+  ZQCharMenuItem copy;
+  ASSERT_EQ(DupCharMenuItem(&copy, &item), 0);
+  ASSERT_NE(copy.value.u.child, nullptr);
+  EXPECT_EQ(copy.value.u.child->kind, 0u);
+  FreeCharMenuItem(&copy, 0);
+  EXPECT_EQ(copy.value.itemType, 0u);
+  EXPECT_EQ(copy.value.u.child, nullptr);
+  // A kind-5 menu with empty lists and no texts copies without allocating.
+  ZQCharMenu fields;
+  zq::model::Zero(&fields);
+  fields.kind = 5;
+  strcpy(fields.u.fields.name, "n");
+  ZQCharMenu menu;
+  long before = zq_alloc_calls();
+  ASSERT_EQ(DupCharMenu(&menu, &fields), 0);
+  EXPECT_EQ(zq_alloc_calls(), before);
+  EXPECT_STREQ(menu.u.fields.name, "n");
+  EXPECT_EQ(menu.u.fields.textA, nullptr);
+  EXPECT_EQ(DupCharMenu(&menu, nullptr), 0);
+  EXPECT_EQ(menu.kind, 0u);
+}
+
+// Releases of item lists walk every child menu whole (the leak check sees any block left).
+TEST(CharMenuReleases, ItemListsAndItemsOnly) {
+  ZQCharMenu menu = ItemMenu({TextItem("a", "one"), ChildItem("c", ItemMenu({TextItem("x", "y")}))});
+  auto *list = static_cast<ZQCharMenuItemList *>(malloc(sizeof(ZQCharMenuItemList)));
+  *list = menu.u.items;
+  FreeMenuItemTextList(list, 1);
+  ZQCharMenu again = ItemMenu({ChildItem("c", ItemMenu({TextItem("x", "y")}))});
+  ZQCharMenuItemsOnly only{};
+  only.kind = 1;
+  only.u.items = again.u.items;
+  FreeCharMenuItemsOnly(&only, 0);
+  EXPECT_EQ(only.kind, 0u);
+  EXPECT_EQ(only.u.items.items, nullptr);
+  ZQCharMenuList menus{2, static_cast<ZQCharMenu *>(calloc(2, sizeof(ZQCharMenu)))};
+  menus.items[1] = ItemMenu({TextItem("z", "last")});
+  FreeCharMenuList(&menus, 0);
+  EXPECT_EQ(menus.items, nullptr);
 }
 
 }  // namespace

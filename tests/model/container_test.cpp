@@ -74,4 +74,120 @@ TEST(ContainerCodecs, TypeListsAreSignedWords) {
   EXPECT_EQ(out, Hex("00000002 fffffffe 00000003"));
 }
 
+ZQReferenceStruct External(const char *label, uint32_t ids, const char *text) {
+  ZQReferenceStruct reference;
+  zq::model::Zero(&reference);
+  reference.label = strdup(label);
+  reference.description = strdup("about it");
+  reference.referenceType = 2;
+  reference.target.kind = 1;
+  reference.target.u.external.ids.count = ids;
+  reference.target.u.external.ids.items =
+      static_cast<ZQNumericId *>(calloc(ids, sizeof(ZQNumericId)));
+  for (uint32_t i = 0; i < ids; ++i) reference.target.u.external.ids.items[i] = 100 + i;
+  reference.target.u.external.value.kind = 4;
+  reference.target.u.external.value.u.text = strdup(text);
+  return reference;
+}
+
+ZQReferenceList References() {
+  ZQReferenceList list{3, static_cast<ZQReferenceStruct *>(calloc(3, sizeof(ZQReferenceStruct)))};
+  list.items[0] = External("first", 2, "v1");
+  list.items[1].label = strdup("named");  // kind 0: the object name travels in the byte copy
+  strcpy(list.items[1].target.u.objectName, "Object");
+  list.items[2] = External("third", 1, "v3");
+  return list;
+}
+
+// After an injected failure a list copy returns 300 and is empty; true then.
+template <class List>
+bool FailedEmpty(int result, const List &copy) {
+  if (!InjectedFailure()) return false;
+  EXPECT_EQ(result, 300);
+  EXPECT_EQ(copy.count, 0u);
+  EXPECT_EQ(copy.items, nullptr);
+  return true;
+}
+
+// A reference list copied under every allocation failure: whole and coding the source's bytes, or
+// 300 and empty; the source is never touched.
+TEST(ContainerCopies, ReferenceListEndsEmptyOnAnyFailure) {
+  ZQReferenceList source = References();
+  Bytes before;
+  ASSERT_TRUE(mem::Encode(xdr_ZQReferenceList, &source, &before));
+  int points = ForEachAllocationFailure([&] {
+    ZQReferenceList copy;
+    memset(static_cast<void *>(&copy), 0x5a, sizeof copy);
+    int result = DupReferenceList(&copy, &source);
+    if (!FailedEmpty(result, copy)) {
+      ASSERT_EQ(result, 0);
+      Bytes out;
+      ASSERT_TRUE(mem::Encode(xdr_ZQReferenceList, &copy, &out));
+      EXPECT_EQ(out, before);
+      EXPECT_NE(copy.items[1].label, source.items[1].label);
+    }
+    FreeReferenceList(&copy, 0);
+  });
+  // the array, then per reference its texts, ids and value (the second has a label alone): the
+  // third value is the last point
+  EXPECT_EQ(points, 1 + 4 + 1 + 4);
+  Bytes after;
+  ASSERT_TRUE(mem::Encode(xdr_ZQReferenceList, &source, &after));
+  EXPECT_EQ(after, before);
+
+  ForEachAllocationFailure([&] {
+    ZQReferenceStruct one;
+    int result = DupReferenceStruct(&one, &source.items[0]);
+    EXPECT_EQ(result, InjectedFailure() ? 300 : 0);
+    if (!InjectedFailure()) {
+      EXPECT_STREQ(one.target.u.external.value.u.text, "v1");
+    }
+    FreeReferenceStruct(&one, 0);
+  });
+  FreeReferenceList(&source, 0);
+}
+
+TEST(ContainerCopies, EmptyOwnersAndBuffersAllocateNothing) {
+  ZQContainerOwnerObjList none{0, nullptr};
+  ZQContainerOwnerObjList owners;
+  ZQBufferItem empty{1, 2, nullptr, 0};
+  ZQBufferItem item;
+  long before = zq_alloc_calls();
+  EXPECT_EQ(DupContainerOwnerObjList(&owners, &none), 0);
+  EXPECT_EQ(DupBufferItem(&item, &empty), 0);
+  EXPECT_EQ(zq_alloc_calls(), before);
+  EXPECT_EQ(owners.items, nullptr);
+  EXPECT_EQ(item.buffer, nullptr);
+  EXPECT_EQ(item.first + item.second, 3u);
+}
+
+TEST(ContainerCopies, BufferItemsUnderEveryFailure) {
+  unsigned char bytes[3] = {1, 2, 3};
+  ZQBufferItem items[3] = {{10, 20, bytes, 3}, {30, 40, nullptr, 0}, {50, 60, bytes + 1, 2}};
+  ZQBufferItemList source{3, items};
+  int points = ForEachAllocationFailure([&] {
+    ZQBufferItemList copy;
+    int result = DupBufferItemList(&copy, &source);
+    if (!FailedEmpty(result, copy)) {
+      ASSERT_EQ(result, 0);
+      ASSERT_EQ(copy.count, 3u);
+      EXPECT_NE(copy.items[0].buffer, bytes);
+      EXPECT_EQ(memcmp(copy.items[2].buffer, "\x02\x03", 2), 0);
+      EXPECT_EQ(copy.items[1].buffer, nullptr);
+      EXPECT_EQ(copy.items[2].second, 60u);
+    }
+    FreeBufferItemList(&copy, 0);
+    FreeBufferItemList(&copy, 0);
+  });
+  EXPECT_EQ(points, 3);  // the array and two buffers
+  ZQBufferItem item;
+  {
+    FailNthAllocation fail(1);
+    EXPECT_EQ(DupBufferItem(&item, &items[0]), 300);
+  }
+  EXPECT_EQ(item.buffer, nullptr);
+  EXPECT_EQ(DupBufferItem(&item, nullptr), 0);
+  EXPECT_EQ(item.length, 0u);
+}
+
 }  // namespace

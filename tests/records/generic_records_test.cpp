@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/xdrregistry.h"
+#include "record_support.h"
 #include "records/records.h"
 #include "rpcrt/zqxdr.h"
 #include "support/xdr_memory.h"
@@ -18,6 +19,9 @@ using zq::test::mem::Decode;
 using zq::test::mem::Encode;
 using zq::test::mem::Release;
 using zq::test::mem::Word;
+using zq::test::rec::Cat;
+using zq::test::rec::DecodesWhole;
+using zq::test::rec::FindCodec;
 
 template <class T>
 size_t ZeroedSize(bool_t (*codec)(XDR *, T *)) {
@@ -150,33 +154,6 @@ size_t ControlSize(const char *name) {
   }
 }
 
-struct Found {
-  const zq::gen::CodecInfo *info = nullptr;
-  explicit Found(const char *name) {
-    for (const zq::gen::CodecInfo &c : zq::gen::RecordsCodecs())
-      if (strcmp(c.name, name) == 0) info = &c;
-  }
-};
-
-// Decodes the whole of wire into a zeroed record and releases it; true when every byte was read.
-bool DecodesWhole(const zq::gen::CodecInfo &c, Bytes wire) {
-  std::vector<char> buf(wire.begin(), wire.end());
-  std::vector<char> record(c.size);
-  XDR x;
-  zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_DECODE, nullptr);
-  bool ok = c.codec(&x, record.data()) && xdr_getpos(&x) == buf.size();
-  XDR f;
-  zq_xdrmem_create(&f, nullptr, 0, XDR_FREE, nullptr);
-  c.codec(&f, record.data());
-  return ok;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes &p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
 TEST(GenericRecords, EveryVersionByControlFieldsAndStatusList) {
   auto family = [](const char *name) { return std::string(name, strrchr(name, '_')); };
   std::set<std::string> families;
@@ -187,9 +164,9 @@ TEST(GenericRecords, EveryVersionByControlFieldsAndStatusList) {
   EXPECT_EQ(versions, std::size(kVersions)) << "a version is missing from the table";
   for (const Version &v : kVersions) {
     SCOPED_TRACE(v.name);
-    Found f(v.name);
-    ASSERT_NE(f.info, nullptr);
-    const zq::gen::CodecInfo &c = *f.info;
+    const zq::gen::CodecInfo *found = FindCodec(v.name);
+    ASSERT_NE(found, nullptr);
+    const zq::gen::CodecInfo &c = *found;
     std::vector<char> record(c.size, 0), buf(4096);
     XDR x;
     zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_ENCODE, nullptr);

@@ -63,7 +63,7 @@ class Checks:
                     continue
                 if a.member == t.disc:
                     fail(a.loc, f"arm member '{a.member}' has the discriminant's name")
-                self.check_ft(a.ft, a.loc, 'arm')
+                self.check_ft(a.ft, a.loc, 'memonly' if t.codec == 'none' else 'arm')
                 if a.ft.kind == 'carray':
                     fail(a.loc, 'an arm cannot be an inline counted array; use a list type')
                 old = t.members.get(a.member)

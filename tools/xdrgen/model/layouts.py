@@ -141,28 +141,30 @@ class Layouts:
                 n = parent[n]
             return n
 
-        def union(a, b):
+        def union(a, b, keep=False):
             ra, rb = find(a), find(b)
             if ra == rb:
                 return
             ta, tb = self.types[ra], self.types[rb]
-            if (tb.order, tb.name) < (ta.order, ta.name) and not getattr(ta, '_filled_first', False):
+            if (not keep and (tb.order, tb.name) < (ta.order, ta.name)
+                    and not getattr(ta, '_filled_first', False)):
                 ra, rb = rb, ra
             parent[rb] = ra
 
-        def merge(a, b, loc, why):
+        def merge(a, b, loc, why, keep=False):
             assume = set()
             ta, tb = self.types[a], self.types[b]
             if not self.same_layout(ta, tb, assume):
                 fail(loc, f"'{b}' {why} '{a}' but their memory differs")
             for x, y in assume:
                 if self.types[x].kind in ('struct', 'union', 'list', 'bytes'):
-                    union(x, y)
+                    union(x, y, keep and x == a)
 
+        # a declared layout keeps its type as the primary one, wherever it is declared
         for t in sorted(self.types.values(), key=lambda t: t.order):
             if t.layout_of:
                 self.t(t.layout_of, t.loc)
-                merge(t.layout_of, t.name, t.loc, 'is declared with the layout of')
+                merge(t.layout_of, t.name, t.loc, 'is declared with the layout of', keep=True)
         for t in sorted(self.types.values(), key=lambda t: t.order):
             if t.base and self.same_layout(self.types[t.base], t, set()):
                 merge(t.base, t.name, t.loc, 'derives from')

@@ -62,6 +62,15 @@ class Errors(ExpectError, unittest.TestCase):
                 self.assertIn(fragment, str(cm.exception))
 
 
+class WithoutCodec(unittest.TestCase):
+    def test_union_arms(self):
+        shape = 'struct S codec none\n  x text\nend\nunion U on k{}\n  1 s S\nend'
+        self.assertIn('U', model(shape.format(' codec none')).types)
+        with self.assertRaises(DescriptionError) as cm:
+            model(shape.format(''))
+        self.assertIn("'S' has no codec", str(cm.exception))
+
+
 class Derivations(unittest.TestCase):
     def test_record_versions_and_layouts(self):
         m = model(GENERATIONS + """
@@ -141,6 +150,31 @@ union V = U3: 3 !; 9 z text
         self.assertEqual(t['U3'].arms[2].ft.name, 'B')
         self.assertEqual(sorted(t['U3'].arms), [0, 2, 3])
         self.assertEqual(sorted(t['V'].arms), [0, 2, 9])
+
+    def test_declared_layout_of_a_table_column(self):
+        text = """
+struct A
+  x u32
+end
+struct B = A: x u32@int
+unions U1 U2 on kind
+  2   v: B A
+end
+layout U1 U2
+"""
+        t = model(text).types
+        # the declared layout stays primary although declared after its twin
+        self.assertIs(t['U1'].primary, t['U2'])
+        self.assertIsNone(t['U2'].primary)
+        self.assertIs(t['B'].primary, t['A'])
+        for bad, fragment in [('layout U1 U2\nunions U1 U2 on kind\n  2 v: A A\nend',
+                               'not declared'),
+                              (text.replace('B A', 'u32 text'), 'memory differs'),
+                              (text + 'layout U1 U2', 'already has')]:
+            with self.subTest(bad=bad):
+                with self.assertRaises(DescriptionError) as cm:
+                    model(bad)
+                self.assertIn(fragment, str(cm.exception))
 
     def test_recursion_is_found(self):
         m = model("""

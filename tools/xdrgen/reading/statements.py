@@ -137,6 +137,16 @@ class Parser(LineReader):
             fail(loc, "expected 'size TYPE BYTES'")
         self.sizes.append((w[1], int(w[2]), loc))
 
+    def stmt_layout(self, line, w, loc, file):  # layout TYPE OTHER: TYPE has OTHER's memory
+        if len(w) != 3:
+            fail(loc, "expected 'layout TYPE OTHER'")
+        t = self.types.get(w[1])
+        if t is None:
+            fail(loc, f"'{w[1]}' is not declared before this line")
+        if t.layout_of:
+            fail(loc, f"'{w[1]}' already has the layout of '{t.layout_of}'")
+        t.layout_of = w[2]
+
     def stmt_generation(self, line, w, loc, file):
         if len(w) != 6 or w[2] != 'control' or w[4] != 'status' or not w[1].isdigit():
             fail(loc, "expected 'generation N control TYPE status TYPE'")

@@ -1,0 +1,75 @@
+// The test host installed for a test: codecs resolved from the registry, the table handed to the
+// library, and small helpers for status lists and call contexts.
+#ifndef ZQ_TESTS_API_HOST_SUPPORT_H
+#define ZQ_TESTS_API_HOST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/zqi.h"
+#include "model/xdrregistry.h"
+#include "testhost/testhost.h"
+
+namespace zq::test {
+
+inline testhost::Codec RegistryCodec(const char *name) {
+  for (auto codecs : {gen::ModelCodecs(), gen::RecordsCodecs()}) {
+    for (const gen::CodecInfo &c : codecs) {
+      if (std::strcmp(c.name, name) == 0) return c.codec;
+    }
+  }
+  return nullptr;
+}
+
+// The host with its defaults, its table installed.
+inline testhost::Host &InstallHost() {
+  testhost::Host &host = testhost::Host::Instance();
+  host.SetCodecResolver(RegistryCodec);
+  host.Reset();
+  ZQStatusList status{};
+  EXPECT_EQ(ZQIInitialization(&host.Table(), &status), 0u);
+  EXPECT_EQ(status.count, 0u);
+  host.ClearCalls();
+  return host;
+}
+
+// A status list released at the end of the test.
+struct Status : ZQStatusList {
+  Status() : ZQStatusList{} {}
+  ~Status() { FreeStatusList(this, 0); }
+  Status(const Status &) = delete;
+  Status &operator=(const Status &) = delete;
+
+  struct Entry {
+    uint32_t severity;
+    uint32_t number;
+    std::string detail;
+    bool operator==(const Entry &) const = default;
+  };
+  std::vector<Entry> Entries() const {
+    std::vector<Entry> out;
+    for (uint32_t i = 0; i < count; ++i) {
+      out.push_back({entries[i].severity, entries[i].messageNumber,
+                     entries[i].detailText != nullptr ? entries[i].detailText : ""});
+    }
+    return out;
+  }
+};
+
+inline void PrintTo(const Status::Entry &e, std::ostream *os) {
+  *os << "{" << e.severity << ", " << e.number << ", \"" << e.detail << "\"}";
+}
+
+// The slots of the calls the host saw, in order.
+inline std::vector<uint16_t> Slots(const std::vector<testhost::Call> &calls) {
+  std::vector<uint16_t> slots;
+  for (const testhost::Call &c : calls) slots.push_back(c.slot);
+  return slots;
+}
+
+}  // namespace zq::test
+
+#endif
