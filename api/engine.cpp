@@ -12,29 +12,11 @@ uint32_t Frame::Add(uint32_t severity, uint32_t number, const char *detail) cons
   return static_cast<uint32_t>(AddStatus(status_, severity, number, detail));
 }
 
-uint32_t Frame::Severity() const {
-  return status_->count != 0 && status_->entries != nullptr ? status_->entries[0].severity : 0;
-}
-
 rpc_ctx *Frame::Rpc() const {
   return rpc_get_thread_ctx();
 }
 
 namespace engine {
-
-uint32_t CallHost(const Row &row, void *args, void *result) {
-  if (row.Notifies()) NotifyBegin(row.op);
-  uint32_t answer = 0;
-  if (row.TwoArguments()) {
-    if (auto service = HostEntry<ZQHostService>(row.slot)) answer = service(args, result);
-  } else {
-    if (auto procedure = HostEntry<ZQHostProcedure>(row.slot)) {
-      answer = procedure(args, result, nullptr);
-    }
-  }
-  if (row.Notifies()) NotifyEnd();
-  return answer;
-}
 
 uint32_t Refuse(const Frame &frame) {
   char detail[128];
@@ -43,22 +25,7 @@ uint32_t Refuse(const Frame &frame) {
   return frame.Error(9905, detail);
 }
 
-void Merge(const Frame &frame, ZQStatusList *reply) {
-  // An empty reply changes nothing; whatever array it may hold goes with the reply's release.
-  if (reply->count == 0) return;
-  MergeStatusLists(reply, frame.status(), frame.status());
-}
-
-void Echo(const Row &row, ZQCallContext *context, const ZQCallContextRecord &echo) {
-  context->firstWord = echo.firstNumber;
-  if (row.EchoWords() == 2) context->secondWord = static_cast<uint32_t>(echo.time);
-}
-
 }  // namespace engine
-
-void ReleaseReply(ReplyTable table, void *result) {
-  for (const ReplyMember &m : table) m.release(static_cast<char *>(result) + m.offset);
-}
 
 namespace reply {
 
@@ -73,12 +40,6 @@ void ReleaseCountedText(void *member) {
   std::free(text->bytes);
   text->bytes = nullptr;
   text->length = 0;
-}
-
-void ReleaseStatus(void *member) {
-  auto *list = static_cast<ZQStatusList *>(member);
-  if (list->count == 0 && list->entries == nullptr) return;  // merged, or the host sent none
-  FreeStatusList(list, 0);
 }
 
 void ReleaseHostNames(void *member) {

@@ -46,7 +46,9 @@ class Frame {
     return Add(2, number, detail);
   }
   // The severity of the first entry of the caller's list, 0 when it is empty.
-  uint32_t Severity() const;
+  uint32_t Severity() const {
+    return status_->count != 0 && status_->entries != nullptr ? status_->entries[0].severity : 0;
+  }
   // The calling thread's RPC context, for rpc_xdr_free.
   rpc_ctx *Rpc() const;
 
@@ -95,10 +97,32 @@ constexpr size_t StatusIndex(ReplyTable table) {
 }
 
 // The parts that do not depend on the operation's types.
-uint32_t CallHost(const Row &row, void *args, void *result);
+inline uint32_t CallHost(const Row &row, void *args, void *result) {
+  if (row.Notifies()) NotifyBegin(row.op);
+  uint32_t answer = 0;
+  if (row.TwoArguments()) {
+    if (auto service = HostEntry<ZQHostService>(row.slot)) answer = service(args, result);
+  } else {
+    if (auto procedure = HostEntry<ZQHostProcedure>(row.slot)) {
+      answer = procedure(args, result, nullptr);
+    }
+  }
+  if (row.Notifies()) NotifyEnd();
+  return answer;
+}
+
 uint32_t Refuse(const Frame &frame);
-void Merge(const Frame &frame, ZQStatusList *reply);
-void Echo(const Row &row, ZQCallContext *context, const ZQCallContextRecord &echo);
+
+inline void Merge(const Frame &frame, ZQStatusList *reply) {
+  // An empty reply changes nothing; whatever array it may hold goes with the reply's release.
+  if (reply->count == 0) return;
+  MergeStatusLists(reply, frame.status(), frame.status());
+}
+
+inline void Echo(const Row &row, ZQCallContext *context, const ZQCallContextRecord &echo) {
+  context->firstWord = echo.firstNumber;
+  if (row.EchoWords() == 2) context->secondWord = static_cast<uint32_t>(echo.time);
+}
 
 }  // namespace engine
 
@@ -128,7 +152,7 @@ uint32_t HostCall(O &op, ZQCallContext *context, ZQStatusList *status) {
     if (context == nullptr) return frame.Error(233);
   }
   if (Stop stop = op.Check(frame)) return *stop;
-  if constexpr (row.FillsContext()) FillCallContextRecord(&op.args.control, context);
+  if constexpr (row.FillsContext()) FillZeroedContextRecord(&op.args.control, context);
 
   auto *replyStatus =
       reinterpret_cast<ZQStatusList *>(reinterpret_cast<char *>(&op.result) + reply[kStatus].offset);

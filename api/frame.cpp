@@ -78,6 +78,13 @@ void EnsureThreadXdrContext(void) {
 int FillCallContextRecord(ZQCallContextRecord *record, const ZQCallContext *context) {
   if (record == nullptr || context == nullptr) return 233;
   ZeroRecord(record);
+  FillZeroedContextRecord(record, context);
+  return 0;
+}
+
+}  // extern "C"
+
+void zq::api::FillZeroedContextRecord(ZQCallContextRecord *record, const ZQCallContext *context) {
   record->firstNumber = context->firstWord;
   record->time = static_cast<ZQTimestamp>(context->secondWord);
   record->firstName = context->firstText;
@@ -105,8 +112,9 @@ int FillCallContextRecord(ZQCallContextRecord *record, const ZQCallContext *cont
   record->numberG = context->lastValues[3];
   if (ServerCharsetNumber() == kCharsetUnknown) QueryServerCharset();
   SendInterfaceVersion();
-  return 0;
 }
+
+extern "C" {
 
 void QueryServerCharset(void) {
   SendInterfaceVersion();

@@ -32,6 +32,10 @@ inline constexpr uint32_t kCharsetItem = 55;
 inline constexpr size_t kCharsetTextBytes = 32;
 inline constexpr uint32_t kTextValue = 4;
 
+// FillCallContextRecord on a record known to be zero already (every record of a call is zeroed
+// first): the same filling, the charset query and the interface-version call.
+void FillZeroedContextRecord(ZQCallContextRecord *record, const ZQCallContext *context);
+
 // The number of a charset name the server gave.
 CharsetNumber CharsetNumberForServerName(const char *name);
 void ReleaseCharsetReply(ZQGetServerInfoReturn *reply);

@@ -44,7 +44,11 @@ namespace reply {
 
 void ReleaseText(void *member);
 void ReleaseCountedText(void *member);
-void ReleaseStatus(void *member);
+inline void ReleaseStatus(void *member) {
+  auto *list = static_cast<ZQStatusList *>(member);
+  if (list->count == 0 && list->entries == nullptr) return;  // merged, or the host sent none
+  FreeStatusList(list, 0);
+}
 void ReleaseHostNames(void *member);
 
 template <class F>
@@ -133,7 +137,9 @@ inline constexpr How<Exactly<typename CodedType<decltype(C)>::Type>> Codec{Form:
   }())
 
 // Releases every member of the table in result.
-void ReleaseReply(ReplyTable table, void *result);
+inline void ReleaseReply(ReplyTable table, void *result) {
+  for (const ReplyMember &m : table) m.release(static_cast<char *>(result) + m.offset);
+}
 
 consteval size_t StatusMembers(ReplyTable table) {
   size_t n = 0;

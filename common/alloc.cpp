@@ -40,7 +40,10 @@ void *zq_realloc(void *block, size_t size) {
 
 char *zq_strdup(const char *text) {
   if (text == nullptr) return nullptr;
-  return zq_strndup(text, std::strlen(text));
+  size_t size = std::strlen(text) + 1;
+  char *copy = static_cast<char *>(zq_malloc(size));
+  if (copy != nullptr) std::memcpy(copy, text, size);
+  return copy;
 }
 
 char *zq_strndup(const char *text, size_t max) {

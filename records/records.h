@@ -13,6 +13,9 @@
 #include "records/revision_xdr.h"
 #include "records/field_xdr.h"
 #include "records/fieldlist_xdr.h"
+#include "records/entry_xdr.h"
+#include "records/newest_xdr.h"
+#include "records/multifield_xdr.h"
 
 /* further records */
 

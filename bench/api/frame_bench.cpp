@@ -68,7 +68,35 @@ void Direct(benchmark::State &state) {
   }
 }
 
+// The same five host calls the frame makes (interface version, permission, begin, procedure,
+// end), written out by hand: what is left between this and the frame is the frame's own work.
+void HostCalls(benchmark::State &state) {
+  const ZQHostTable &table = Host().Table();
+  auto entry = [&](uint16_t slot) { return table.entries[slot].function; };
+  auto version = reinterpret_cast<ZQHostInterfaceVersion>(entry(1680));
+  auto permission = reinterpret_cast<ZQHostPermission>(entry(1686));
+  auto begin = reinterpret_cast<ZQHostBeginCall>(entry(1526));
+  auto end = reinterpret_cast<ZQHostEndCall>(entry(1527));
+  auto procedure = reinterpret_cast<ZQHostProcedure>(entry(kSlot));
+  for (auto _ : state) {
+    ZQDeleteByNameArgs args;
+    ZQStatusReturn result;
+    zq::api::ZeroRecord(&args);
+    zq::api::ZeroRecord(&result);
+    args.name = gName;
+    ZQInterfaceVersionRecord record{1, 2, 20};
+    version(&record);
+    if (permission(10) != 0) {
+      begin(1, 10);
+      benchmark::DoNotOptimize(procedure(&args, &result, nullptr));
+      end(1);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
 BENCHMARK(Frame)->ThreadRange(1, 16)->UseRealTime();
+BENCHMARK(HostCalls)->ThreadRange(1, 16)->UseRealTime();
 BENCHMARK(Direct)->ThreadRange(1, 16)->UseRealTime();
 
 }  // namespace
@@ -80,6 +108,8 @@ int main(int argc, char **argv) {
       const std::string suffix = "/real_time/threads:" + std::to_string(t);
       pairs.emplace_back("Frame" + suffix, "Direct" + suffix,
                          "frame / direct host call, " + std::to_string(t) + " threads");
+      pairs.emplace_back("Frame" + suffix, "HostCalls" + suffix,
+                         "frame / its five host calls by hand, " + std::to_string(t) + " threads");
     }
     // Scaling: the time of one call at t threads against one thread (1.0 scales perfectly).
     const auto one = r.Time("Frame/real_time/threads:1");

@@ -3,8 +3,11 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,25 +111,30 @@ TEST_F(Utf8, SafeCopyNeverSplitsACharacter) {
 
 // Copies text with every bounded copy of n bytes and checks that k bytes were taken: the copy
 // holds them, NULs fill it up to n, nothing is written past n, and the lengths agree.
-void ExpectCopyLength(const std::string &text, size_t n, size_t k) {
+void ExpectCopyLength(const char *src, size_t n, size_t k) {
+  const std::string text = src;
   SCOPED_TRACE(testing::Message() << "n " << n << " text " << testing::PrintToString(text));
   std::string dst(n + 1, 'Z');
-  EXPECT_EQ(CharsetSafeCopy(dst.data(), text.c_str(), n), dst.data());
+  EXPECT_EQ(CharsetSafeCopy(dst.data(), src, n), dst.data());
   EXPECT_EQ(dst, text.substr(0, k) + std::string(n - k, '\0') + "Z");
   dst.assign(n + 1, 'Z');
-  EXPECT_EQ(CharsetSafeCopyLen(dst.data(), text.c_str(), n), k);
+  EXPECT_EQ(CharsetSafeCopyLen(dst.data(), src, n), k);
   EXPECT_EQ(dst.substr(0, k), text.substr(0, k));
   if (k < n) {
     EXPECT_EQ(dst[k], '\0');
   }
   EXPECT_EQ(dst[n], 'Z');
-  EXPECT_EQ(CharsetSafePrefixLength(text.c_str(), n), k);
+  EXPECT_EQ(CharsetSafePrefixLength(src, n), k);
   dst.assign(n + 1, 'Z');
-  EXPECT_EQ(CharsetStrlcpy(dst.data(), text.c_str(), n + 1), text.size());
+  EXPECT_EQ(CharsetStrlcpy(dst.data(), src, n + 1), text.size());
   EXPECT_EQ(dst.c_str(), text.substr(0, k));
   dst.assign(n + 1, 'Z');
-  EXPECT_EQ(CharsetSafeMove(dst.data(), n + 1, text.c_str(), n), k);
+  EXPECT_EQ(CharsetSafeMove(dst.data(), n + 1, src, n), k);
   EXPECT_EQ(dst.c_str(), text.substr(0, k));
+}
+
+void ExpectCopyLength(const std::string &text, size_t n, size_t k) {
+  ExpectCopyLength(text.c_str(), n, k);
 }
 
 TEST_F(Utf8, SafeCopyCutsAtWholeSequences) {
@@ -255,6 +263,47 @@ TEST_F(Utf8, PrefixLengthAgreesWithIcu) {
       const size_t want = IcuWholeSequences(text, text.size());
       EXPECT_EQ(length, want) << testing::PrintToString(text);
       EXPECT_EQ(valid, want == text.size()) << testing::PrintToString(text);
+    }
+  }
+}
+
+// The bounded copies against their byte-by-byte form (strnlen, then ICU's U8_NEXT over the n bytes)
+// on generated text: characters of every length, combining marks, now and then a byte that breaks
+// UTF-8, placed at every offset of a block of 64 bytes with other bytes before and after it that
+// must not count.
+TEST_F(Utf8, BoundedCopiesAgreeWithTheByteByByteForm) {
+  const char *const pieces[] = {"a", "Zq ", "\xc3\xa9", "\xcc\x81", "\xe3\x81\x82", "\xe6\x9d\xb1",
+                                "\xf0\x9f\x98\x80", "\xef\xbf\xbd"};
+  const char *const breaks[] = {"\xff", "\x80", "\xc3", "\xe3\x81", "\xf0\x9f\x98", "\xc0\xaf",
+                                "\xed\xa0\x80", "\xe0\x80\x80", "\xf4\x90\x80\x80"};
+  std::mt19937 rng(30);
+  alignas(64) char area[1024];
+  for (int round = 0; round < 3000 && !HasFailure(); ++round) {
+    std::string text;
+    const size_t length = rng() % (round % 2 == 0 ? 140 : 600);
+    while (text.size() < length) {
+      if (rng() % 12 == 0) {
+        text += breaks[rng() % std::size(breaks)];
+        // Often a plain run after it, where only the break itself can be wrong.
+        if (rng() % 2 == 0) text += std::string(32 + rng() % 40, 'x');
+      } else {
+        if (rng() % 4 == 0) text += std::string(rng() % 70, 'x');
+        text += pieces[rng() % std::size(pieces)];
+      }
+    }
+    text.resize(std::min(text.size(), sizeof area - 128));
+    const size_t offset = size_t(round) % 64;
+    // Before and after the text: bytes that would break UTF-8 if they were read as the text's.
+    std::memset(area, '\xe3', sizeof area);
+    std::memcpy(area + offset, text.c_str(), text.size() + 1);
+    const char *src = area + offset;
+    for (size_t n : {size_t(1), size_t(31), size_t(64), text.size() - 1, text.size(), text.size() + 1,
+                     size_t(rng()) % (text.size() + 2), size_t(rng()) % (text.size() + 2)}) {
+      if (n == 0 || n > text.size() + 1) continue;
+      const size_t k = strnlen(src, n) < n ? strnlen(src, n) : IcuWholeSequences(text, n);
+      ExpectCopyLength(src, n, k);
+      EXPECT_EQ(Utf8PrefixBytes(src, n), IcuWholeSequences(text, n));
+      if (HasFailure()) break;
     }
   }
 }

@@ -16,19 +16,14 @@ namespace {
 using zq::test::mem::Decode;
 using zq::test::mem::Encode;
 using zq::test::mem::Release;
+using zq::test::record::DecodesWhole;
+using zq::test::record::Zeroed;
 using zq::test::wire::Bytes;
 using zq::test::wire::Cat;
 using zq::test::wire::Control;
 using zq::test::wire::Text;
 using zq::test::wire::Word;
 using zq::test::wire::Zeros;
-
-template <class T>
-T Zeroed() {
-  T t;
-  memset(static_cast<void *>(&t), 0, sizeof t);
-  return t;
-}
 
 template <class T>
 Bytes ZeroedWire(bool_t (*codec)(XDR *, T *)) {
@@ -38,21 +33,8 @@ Bytes ZeroedWire(bool_t (*codec)(XDR *, T *)) {
   return out;
 }
 
-// Decodes all of wire into a zeroed record and releases it: true when every byte was read.
-template <class T>
-bool DecodesWhole(bool_t (*codec)(XDR *, T *), const Bytes &wire) {
-  std::vector<char> buf(wire.begin(), wire.end());
-  T t = Zeroed<T>();
-  XDR x;
-  zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_DECODE, nullptr);
-  bool ok = codec(&x, &t) && xdr_getpos(&x) == buf.size();
-  Release(codec, &t);
-  return ok;
-}
-
-// One status entry {2, 302, "m"}: one text in generations 1 and 2, text and detail from 3 on.
-const Bytes kOlderStatus = Cat({Word(1), Word(2), Word(302), Text("m")});
-const Bytes kNewerStatus = Cat({kOlderStatus, Word(0)});
+const Bytes kOlderStatus = zq::test::wire::OlderStatus();
+const Bytes kNewerStatus = zq::test::wire::NewerStatus();
 
 TEST(ProcessRecords, ZeroedVersionsAreTheControlRecordAndOneUnitPerField) {
   struct Case {

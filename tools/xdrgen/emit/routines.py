@@ -197,6 +197,20 @@ class Routines:
             out.append(f"{ind}  {dcount} = {scount};")
         out.append(f"{ind}}}")
 
+    def sets_destination(self, ft):
+        """Whether the copy of ft leaves its destination releasable on every path by itself (a
+        text or pointer copied from the source's null stays null; generated copies start by
+        setting the whole destination), so that a union arm need not be zeroed first."""
+        if ft.kind in ('text', 'ptr'):
+            return True
+        if ft.kind != 'named':
+            return False
+        t = self.types[ft.name]
+        if t.kind == 'extern':
+            return False
+        r = self.dup_of(t.name)
+        return t.prim().kind == 'bytes' or r is None or not r.hand
+
     def dup_body(self, t, cap=0):
         """Body of int f(T *dst, const T *src) for a layout that owns memory."""
         out = ["  int rc = 0;"]
@@ -227,8 +241,9 @@ class Routines:
             out.append("  *dst = *src;")
             out.append(f"  switch (src->{t.disc}) {{")
             def arm(mem):
-                out.append(f"      memset(static_cast<void *>(&dst->u.{mem}), 0, "
-                           f"sizeof dst->u.{mem});")
+                if not self.sets_destination(t.members[mem]):
+                    out.append(f"      memset(static_cast<void *>(&dst->u.{mem}), 0, "
+                               f"sizeof dst->u.{mem});")
                 self.dup_stmts(t.members[mem], f"dst->u.{mem}", f"src->u.{mem}", out, '      ')
 
             self.union_switch(t, out, arm)

@@ -90,6 +90,20 @@ class Routines(unittest.TestCase):
                       '\n'.join(e.free_def(m.types['U'].free, m.types['U'], m.types['U'], True)))
 
 
+    def test_union_arms_zeroed_only_before_hand_copies(self):
+        # a hand copy may fail before it sets its destination, which then must not hold the
+        # source's pointers; generated copies set theirs first
+        text = ('struct H\n  t text\nend\nstruct G\n  t text\nend\n'
+                'union U on kind\n  1 h H\n  2 g G\n  3 t text\nend\n'
+                'hand dup DupH H\ndup DupU U')
+        m = model(text)
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        body = '\n'.join(e.dup_body(m.types['U']))
+        self.assertIn('memset(static_cast<void *>(&dst->u.h), 0, sizeof dst->u.h);', body)
+        self.assertNotIn('&dst->u.g), 0', body)
+        self.assertNotIn('&dst->u.t), 0', body)
+
+
 class Files(unittest.TestCase):
     def test_files_and_exports(self):
         with tempfile.TemporaryDirectory() as d:

@@ -180,7 +180,13 @@ class Layouts:
             reps = []
             for v in vs:
                 for r in reps:
-                    if self.same_layout(r, v, set()):
+                    # Only when their members are already one C type each: sharing a struct must
+                    # not merge member types that another subsystem's run has emitted apart.
+                    assume = set()
+                    if self.same_layout(r, v, assume) and all(
+                            find(x) == find(y) for x, y in assume
+                            if (x, y) != (r.name, v.name) and
+                            self.types[x].kind in ('struct', 'union', 'list', 'bytes')):
                         merge(r.name, v.name, v.loc, 'shares the layout of')
                         break
                 else:

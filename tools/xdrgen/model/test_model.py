@@ -98,6 +98,35 @@ list ZQLegacyNameList of ZQLegacyName
         self.assertIs(t['ZQInlineNameList'].primary, t['ZQNameList'])
         self.assertEqual(m.bare['R'], 'R_G5b')
 
+    def test_versions_share_a_struct_only_over_one_member_type(self):
+        # two lists of the same memory declared apart stay two C types, and so do the versions
+        # that hold them; a list declared with the other's layout is one type
+        m = model(GENERATIONS + """
+struct Item
+  t text<=255
+end
+struct ItemV2 = Item: t text<=129
+list ListV2 of ItemV2
+list Wide of Item
+list Same of ItemV2 layout Wide
+record R filled G5
+  control @control
+  entries Wide
+versions
+  G3a: entries ListV2
+  G3b
+  G3c: entries Same
+  G4: entries Same
+  G5
+end
+""")
+        t = m.types
+        self.assertIs(t['ItemV2'].primary, t['Item'])
+        self.assertIsNone(t['ListV2'].primary)
+        self.assertIsNone(t['R_G3a'].primary)
+        self.assertIsNone(t['R_G3b'].primary)
+        self.assertIs(t['R_G3c'].primary, t['R_G3b'])
+
     def test_vs_above_chain(self):
         m = model(GENERATIONS + """
 record R filled G5 vs above
