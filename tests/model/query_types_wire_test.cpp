@@ -657,6 +657,23 @@ TEST(SchemaCopy, RoundedIndexListsAndScheduleTargets) {
   free(spec.qualifier.u.negated);
 }
 
+TEST(SchemaRelease, KeptRecordsEndZero) {
+  for (const char *type : {"ZQSchemaLinkInfo", "ZQSchemaRelationItem", "ZQSchemaRelation"}) {
+    const zq::gen::CodecInfo *c = FindCodec(type);
+    ASSERT_NE(c, nullptr) << type;
+    ASSERT_NE(c->free, nullptr) << type;
+    for (unsigned seed = 0; seed < 4; ++seed) {
+      SCOPED_TRACE(std::string(type) + " seed " + std::to_string(seed));
+      std::vector<unsigned char> object(c->size), zero(c->size);
+      zq::gen::Filler f(seed);
+      c->fill(object.data(), f);
+      c->free(object.data(), 0);
+      EXPECT_EQ(object, zero);
+      c->free(object.data(), 0);
+    }
+  }
+}
+
 // --- Compound schemas and field mappings
 
 TEST(CompoundWire, TextArraysTravelWholeCharacterByCharacter) {
