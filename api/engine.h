@@ -170,12 +170,10 @@ uint32_t HostCall(O &op, ZQCallContext *context, ZQStatusList *status) {
 
   uint32_t value;
   if (answer == 0) {
-    if constexpr (row.Has(kSilentFailure)) {
-      value = 0;
-    } else if constexpr (row.Has(kMergeEchoFailure)) {
+    if constexpr (row.Has(kMergeEchoFailure)) {
       engine::Merge(frame, replyStatus);
       if constexpr (row.EchoWords() != 0) engine::Echo(row, context, op.result.control);
-      value = frame.Severity();
+      value = frame.Severity() >= 2 ? frame.Severity() : frame.Error(9905, row.detail);
     } else {
       if constexpr (row.MergesOnFailure()) engine::Merge(frame, replyStatus);
       value = frame.Error(9905, row.detail);

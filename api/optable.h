@@ -23,9 +23,10 @@ enum Flag : uint16_t {
   kEchoFirst = 1 << 5,       // only the first echo word is copied back
   kTwoArgs = 1 << 6,         // the host entry takes (arguments, result)
   kNoThreadContext = 1 << 7, // the thread's RPC context is not ensured
-  kSilentFailure = 1 << 8,   // a failed host call reports nothing and returns 0
-  kMergeEchoFailure = 1 << 9,// a failed host call merges, echoes and reports nothing more
-  kInternal = 1 << 10,       // not exported
+  // A failed host call merges the reply and copies the echo, and reports the failure only when
+  // the host's messages hold no error (a failure is never returned as success).
+  kMergeEchoFailure = 1 << 8,
+  kInternal = 1 << 9,        // not exported
 };
 
 enum class Op : uint8_t {
@@ -123,8 +124,8 @@ inline constexpr Row kRows[] = {
   {Op::GetListEntryWithMultiSchemaFields, "ZQIGetListEntryWithMultiSchemaFields", 1666, 171, 0,
    kMerge, "ZQIGetListEntryWithMultiSchemaFields"},
   // Export and import.
-  {Op::Export,             "ZQIExport",                1574,   34,   0, kSilentFailure, "ZQIExport"},
-  {Op::ExportToFile,       "ZQIExportToFile",          1574,   34,   0, kSilentFailure, "ZQIExportToFile"},
+  {Op::Export,             "ZQIExport",                1574,   34,   0, 0, "ZQIExport"},
+  {Op::ExportToFile,       "ZQIExportToFile",          1574,   34,   0, 0, "ZQIExportToFile"},
   {Op::Import,             "ZQIImport",                1575,   35,  35, 0, "ZQIImport"},
   // Server services.
   {Op::GetServerInfo,      "ZQIGetServerInfo",         1577,   36,   0, 0, "ZQIGetServerInfo"},

@@ -337,6 +337,19 @@ inline bool_t array(XDR *xdrs, T **items, u_int *count, u_int max, F &&item) {
                   [&item](XDR *x, char *p) -> bool_t { return item(x, reinterpret_cast<T *>(p)); });
 }
 
+// An array whose items hold no memory (slots, numbers, flat structs): the same in encode and
+// decode; free mode releases the array without visiting the items.
+template <class T, class F>
+inline bool_t flat_array(XDR *xdrs, T **items, u_int *count, u_int max, F &&item) {
+  if (xdrs->x_op == XDR_FREE) {
+    zq_free(*items);
+    *items = nullptr;
+    *count = 0;
+    return TRUE;
+  }
+  return array(xdrs, items, count, max, item);
+}
+
 template <class T, class F>
 inline bool_t pointer(XDR *xdrs, T **object, F &&proc) {
   return pointer_of(

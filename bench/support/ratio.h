@@ -27,6 +27,14 @@ struct RatioPair {
 };
 using RatioPairs = std::vector<RatioPair>;
 
+// A run that times its baseline in the same iterations as the library (interleaved) reports the
+// baseline's time per iteration in nanoseconds as this counter; the reporter keeps it under
+// BaselineOf(run name), to be paired with the run itself.
+inline constexpr char kBaselineCounter[] = "baseline_ns";
+inline std::string BaselineOf(const std::string &run) {
+  return run + " (baseline)";
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
@@ -36,6 +44,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (r.run_type == Run::RT_Iteration ||
           (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean")) {
         times_[r.run_name.str()] = r.GetAdjustedRealTime();
+        const auto c = r.counters.find(kBaselineCounter);
+        if (c != r.counters.end()) {
+          times_[BaselineOf(r.run_name.str())] =
+              c->second.value * benchmark::GetTimeUnitMultiplier(r.time_unit) / 1e9;
+        }
       }
     }
     ConsoleReporter::ReportRuns(runs);

@@ -217,24 +217,36 @@ TEST(StatusList, FailureDetailsUseTheProgramsSpellings) {
   for (const Case &k : cases) EXPECT_STREQ(zq::api::RowOf(k.id).detail, k.detail);
 }
 
-TEST(StatusList, SilentAndEchoingFailures) {
+TEST(StatusList, FailuresAreNeverReturnedAsSuccess) {
   Host &host = HostWithStatusReplies();
   host.SetAnswer(1574, 0);
   host.SetReplyStatus(1574, {{2, 5, "", "dropped"}});
   Caller c;
-  // The export reports nothing when the host fails it.
-  EXPECT_EQ(CallByName<Op::Export>(&c.context, &c.status), 0u);
-  EXPECT_EQ(c.status.count, 0u);
+  // A failed export reports its failure like every call.
+  EXPECT_EQ(CallByName<Op::Export>(&c.context, &c.status), 2u);
+  EXPECT_EQ(c.status.Entries(), (Entries{{2, 9905, "ZQIExport"}}));
 
-  // The application-state change merges the reply and takes the echo even when it fails.
+  // The application-state change merges the reply and takes the echo even when it fails; it
+  // adds its failure unless the host's messages already hold an error.
+  struct Case {
+    std::vector<zq::testhost::StatusSpec> reply;
+    Entries expected;
+  };
+  const Case cases[] = {
+      {{}, {{2, 9905, "ZQISetApplicationState"}}},
+      {{{1, 6, "", "merged"}}, {{2, 9905, "ZQISetApplicationState"}, {1, 6, "merged"}}},
+      {{{2, 7, "", "the host's error"}}, {{2, 7, "the host's error"}}},
+  };
   host.SetAnswer(1653, 0);
-  host.SetReplyStatus(1653, {{1, 6, "", "merged"}});
   host.SetEcho(41, 42);
-  Status s;
-  EXPECT_EQ(CallByName<Op::SetApplicationState>(&c.context, &s), 1u);
-  EXPECT_EQ(s.Entries(), (Entries{{1, 6, "merged"}}));
-  EXPECT_EQ(c.context.firstWord, 41u);
-  EXPECT_EQ(c.context.secondWord, 42u);
+  for (const Case &k : cases) {
+    host.SetReplyStatus(1653, k.reply);
+    Caller s;
+    EXPECT_EQ(CallByName<Op::SetApplicationState>(&s.context, &s.status), 2u);
+    EXPECT_EQ(s.status.Entries(), k.expected);
+    EXPECT_EQ(s.context.firstWord, 41u);
+    EXPECT_EQ(s.context.secondWord, 42u);
+  }
 }
 
 TEST(Permission, ARefusalReportsTheNameAndSkipsTheProcedure) {
@@ -453,6 +465,81 @@ TEST(CallContextRecord, EmptyMembersGiveNullPointersAndTheRestIsBorrowed) {
   EXPECT_EQ(record.numberH, 0u);
   EXPECT_EQ(record.lastNumber, 0);
   EXPECT_EQ(record.flag, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An operation that records which of its hooks ran, and can stop the call at any of them.
+struct Hooks : zq::api::Operation<ZQDeleteByNameArgs, ZQStatusReturn> {
+  static constexpr Op kId = Op::DeleteSchema;
+  static constexpr const auto &kReply = zq::api::kStatusReturnReply;
+  std::vector<std::string> *ran = nullptr;
+  std::string stopAt;
+  zq::api::Stop At(const char *hook) {
+    ran->push_back(hook);
+    return stopAt == hook ? zq::api::Stop(77) : zq::api::Stop();
+  }
+  void ClearOutputs() { ran->push_back("ClearOutputs"); }
+  void AfterReset(zq::api::Frame &) { ran->push_back("AfterReset"); }
+  zq::api::Stop Check(zq::api::Frame &) { return At("Check"); }
+  zq::api::Stop Prepare(zq::api::Frame &) { return At("Prepare"); }
+  void Release() { ran->push_back("Release"); }
+  zq::api::Stop Accept(zq::api::Frame &) { return At("Accept"); }
+  zq::api::Stop HandOver(zq::api::Frame &) { return At("HandOver"); }
+};
+
+TEST(Hooks, RunInTheFramesOrderAndAStopEndsTheCall) {
+  using Strings = std::vector<std::string>;
+  struct Case {
+    std::string stopAt;
+    bool refuse, fail;
+    Strings ran;
+    std::vector<uint16_t> calls;
+    uint32_t result;
+  };
+  const std::vector<uint16_t> all = kDeleteSchemaCalls;
+  const std::vector<Case> cases = {
+      {"", false, false,
+       {"ClearOutputs", "AfterReset", "Check", "Prepare", "Release", "Accept", "HandOver"}, all, 1},
+      {"Check", false, false, {"ClearOutputs", "AfterReset", "Check"}, {}, 77},
+      // The copies made for the call are released whatever happens after them.
+      {"Prepare", false, false, {"ClearOutputs", "AfterReset", "Check", "Prepare", "Release"},
+       {1680}, 77},
+      {"", true, false, {"ClearOutputs", "AfterReset", "Check", "Prepare", "Release"},
+       {1680, 1686}, 2},
+      {"", false, true, {"ClearOutputs", "AfterReset", "Check", "Prepare", "Release"}, all, 2},
+      {"Accept", false, false,
+       {"ClearOutputs", "AfterReset", "Check", "Prepare", "Release", "Accept"}, all, 77},
+      {"HandOver", false, false,
+       {"ClearOutputs", "AfterReset", "Check", "Prepare", "Release", "Accept", "HandOver"}, all,
+       77},
+  };
+  for (const Case &k : cases) {
+    Host &host = HostWithStatusReplies();
+    host.SetReplyStatus(1541, {{1, 5, "", "reply"}});  // released or merged, never leaked
+    host.SetPermission(k.refuse ? 0 : 1);
+    host.SetAnswer(1541, k.fail ? 0 : 1);
+    host.SetEcho(9, 9);
+    Strings ran;
+    Hooks op;
+    op.ran = &ran;
+    op.stopAt = k.stopAt;
+    Caller c;
+    EXPECT_EQ(zq::api::HostCall(op, &c.context, &c.status), k.result) << k.stopAt;
+    EXPECT_EQ(ran, k.ran) << k.stopAt;
+    EXPECT_EQ(Slots(host.Calls()), k.calls) << k.stopAt;
+    // The echo is taken only when the whole call went through.
+    EXPECT_EQ(c.context.firstWord, k.result == 1 ? 9u : 0u) << k.stopAt;
+  }
+  // Without a status list only the outputs are cleared.
+  Strings ran;
+  Hooks op;
+  op.ran = &ran;
+  Caller c;
+  EXPECT_EQ(zq::api::HostCall(op, &c.context, nullptr), 4u);
+  EXPECT_EQ(ran, Strings{"ClearOutputs"});
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ TEST(AssignmentWire, TextsPointersAndCalls) {
   ASSERT_TRUE(Decode(xdr_ZQAssignment, Hex("00000002 00000000"), &decoded));
   EXPECT_EQ(decoded.kind, 2u);
   EXPECT_EQ(decoded.u.field, nullptr);
+  FreeAssignment(&decoded, 0);  // nothing to release
+  EXPECT_EQ(decoded.kind, 0u);
 
   ZQAssignFilterAPI call{};
   std::strcpy(call.name, "f");

@@ -81,6 +81,29 @@ TEST(CharMenu, FieldsTextsNeverTravel) {
   FreeCharMenu(&back, 0);
 }
 
+// The first generation: 31-byte labels, and the SQL record's two numbers.
+TEST(CharMenu, FirstGenerationBytes) {
+  char text[] = "t", sql[] = "q";
+  ZQCharMenuItemV1 item{};
+  strcpy(item.label, "a");
+  item.value.itemType = 1;
+  item.value.u.text = text;
+  ZQCharMenuV1 menu{};
+  menu.kind = 1;
+  menu.u.items = {1, &item};
+  Bytes out;
+  ASSERT_TRUE(mem::Encode(xdr_ZQCharMenuV1, &menu, &out));
+  EXPECT_EQ(out, Cat({Hex("00000001 00000001 61"), Zeros(31), Hex("00000001 00000001 74000000")}));
+  ZQCharMenuV1 statement{};
+  statement.kind = 4;
+  strcpy(statement.u.sql.server, "s");
+  statement.u.sql.sql = sql;
+  statement.u.sql.numberA = 1;
+  statement.u.sql.numberB = -2;
+  ASSERT_TRUE(mem::Encode(xdr_ZQCharMenuV1, &statement, &out));
+  EXPECT_EQ(out, Cat({Hex("00000004 73"), Zeros(67), Hex("00000001 71000000 00000001 fffffffe")}));
+}
+
 // Items: a text, a child menu through a pointer (a boolean first), item types above 2 fail; so
 // do kind-6 selectors above 2.
 TEST(CharMenu, ItemsAndSelectors) {

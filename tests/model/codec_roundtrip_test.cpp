@@ -76,6 +76,19 @@ TEST(GeneratedCodecs, RoundTripEveryVersion) {
       ASSERT_TRUE(Decode(*c, first, b.p));
       ASSERT_TRUE(Encode(*c, b.p, &second));
       ASSERT_EQ(first, second);
+      {
+        // Free mode nulls what it released and zeroes the counts: a second release finds
+        // nothing, and what is left encodes.
+        Object r(*c);
+        ASSERT_TRUE(Decode(*c, first, r.p));
+        for (int k = 0; k < 2; ++k) {
+          XDR x;
+          zq_xdrmem_create(&x, nullptr, 0, XDR_FREE, nullptr);
+          c->codec(&x, r.p);
+        }
+        std::vector<char> released;
+        EXPECT_TRUE(Encode(*c, r.p, &released));
+      }
       // A stream cut short fails and leaves a releasable object.
       if (!first.empty()) {
         std::vector<char> cut(first.begin(), first.end() - 4);

@@ -23,6 +23,14 @@ TEST(ContainerCodecs, InfoOfTheLegacyLayout) {
   EXPECT_EQ(out.size(), 72u);
 }
 
+TEST(ContainerCodecs, LegacyOwnerList) {
+  ZQContainerOwnerObjV1 owners[2] = {{4, "f"}, {5, ""}};
+  ZQContainerOwnerObjListV1 list{2, owners};
+  Bytes out;
+  ASSERT_TRUE(mem::Encode(xdr_ZQContainerOwnerObjListV1, &list, &out));
+  EXPECT_EQ(out, Cat({Hex("00000002 00000004 66"), Zeros(31), Hex("00000005"), Zeros(32)}));
+}
+
 TEST(ContainerCodecs, InfoWithOwners) {
   ZQContainerOwnerObj owners[1] = {{4, "f"}};
   ZQContainerInfo info{"c", 1, {1, owners}};

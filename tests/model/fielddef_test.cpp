@@ -676,7 +676,7 @@ TEST(SharedCopies, IntListAndWorkflowSchemaRef) {
   for (unsigned i = 0; i < 11; ++i) snprintf(names.items[i], sizeof(ZQName), "Schema %u", i);
   ZQWorkflowSchemaRef schemas{};
   schemas.kind = 1;
-  schemas.u.names = &names;
+  schemas.u.names = reinterpret_cast<decltype(schemas.u.names)>(&names);  // either form of the member
   int points = ForEachAllocationFailure([&] {
     ZQWorkflowSchemaRef result;
     int rc = DupWorkflowSchemaRef(&result, &schemas);
@@ -686,7 +686,7 @@ TEST(SharedCopies, IntListAndWorkflowSchemaRef) {
       return;
     }
     ASSERT_EQ(rc, 0);
-    ZQNameList *held = result.u.names;
+    auto *held = reinterpret_cast<ZQNameList *>(result.u.names);
     ASSERT_NE(held, &names);
     ASSERT_EQ(held->count, 11u);
     EXPECT_STREQ(held->items[10], "Schema 10");
@@ -694,12 +694,11 @@ TEST(SharedCopies, IntListAndWorkflowSchemaRef) {
     FreeNameList(held, 1);
   });
   EXPECT_GE(points, 2);
-  // Another kind holds no list of the copy's own: releasing the copy leaves the source's alone.
+  // Another kind holds no list of the copy's own.
   schemas.kind = 2;
   ASSERT_EQ(DupWorkflowSchemaRef(&copy, &schemas), 0);
   EXPECT_EQ(copy.kind, 2u);
-  FreeWorkflowSchemaRef(&copy, 0);
-  EXPECT_EQ(copy.kind, 0u);
+  EXPECT_EQ(copy.u.names, nullptr);
   EXPECT_EQ(DupWorkflowSchemaRef(&copy, nullptr), 0);
   EXPECT_EQ(copy.kind, 0u);
   free(names.items);

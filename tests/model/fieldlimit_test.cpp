@@ -75,6 +75,16 @@ TEST(FieldLimit, TypeByGenerationTable) {
   }
 }
 
+TEST(FieldLimit, FirstGenerationCharacterBytes) {
+  char pattern[] = "p";
+  ZQFieldLimitV1 limit{};
+  limit.dataType = 4;
+  limit.u.character = {7, pattern};
+  Bytes out;
+  ASSERT_TRUE(mem::Encode(xdr_ZQFieldLimitV1, &limit, &out));
+  EXPECT_EQ(out, Hex("00000004 00000007 00000001 70000000"));
+}
+
 // Type 8 with the name "x" in the second generation, which the first rejects.
 TEST(FieldLimit, LegacyEnumerationBytes) {
   ZQLegacyName name = "x";

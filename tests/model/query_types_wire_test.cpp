@@ -430,6 +430,21 @@ TEST(AdminCopy, ExportItemListsRoundUpAndRollBack) {
   EXPECT_EQ(emptyCopy.items, nullptr);
 }
 
+TEST(AdminRelease, CountedStringsReleaseEveryTextThatIsSet) {
+  // A text whose count says 0 is still released (ASan: nothing leaks).
+  auto *list = static_cast<ZQCountedStringList *>(calloc(1, sizeof(ZQCountedStringList)));
+  list->count = 2;
+  list->items = static_cast<ZQCountedString *>(calloc(2, sizeof(ZQCountedString)));
+  list->items[0] = {0, strdup("stale")};
+  list->items[1] = {3, strdup("ab")};
+  ZQCountedStringList kept = *list;
+  FreeCountedStringList(&kept, 0);
+  EXPECT_EQ(kept.count, 0u);
+  EXPECT_EQ(kept.items, nullptr);
+  FreeCountedStringList(&kept, 0);
+  free(list);
+}
+
 // --- Permissions, groups, roles and users
 
 TEST(PermissionWire, ListsGroupsRolesAndUsers) {

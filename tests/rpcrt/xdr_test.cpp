@@ -361,6 +361,48 @@ TEST(XdrFree, ReleasesWhateverIsHeldWhateverTheRecordedLength) {
   // LeakSanitizer reports any block left behind.
 }
 
+TEST(XdrFree, FlatArraysCodeAsArraysAndReleaseWithoutVisitingItems) {
+  for (u_int count : {0u, 1u, 3u}) {
+    SCOPED_TRACE(count);
+    int storage[3] = {-1, 0x01020304, 7};
+    int *items = count != 0 ? storage : nullptr;
+    u_int c = count;
+    Bytes flat, theirs;
+    ASSERT_TRUE(
+        Encode([&](XDR *x) { return zq::xdr::flat_array(x, &items, &c, 10, xdr_int); }, &flat));
+    ASSERT_TRUE(Encode(
+        [&](XDR *x) {
+          return xdr_array(x, reinterpret_cast<char **>(&items), &c, 10, sizeof(int),
+                           reinterpret_cast<xdrproc_t>(xdr_int));
+        },
+        &theirs));
+    EXPECT_EQ(flat, theirs);
+    Decoder d(flat);
+    int *decoded = nullptr;
+    u_int n = 99;
+    ASSERT_TRUE(zq::xdr::flat_array(&d.x, &decoded, &n, 10, xdr_int));
+    EXPECT_EQ(n, count);
+    EXPECT_EQ(std::vector<int>(decoded, decoded + n), std::vector<int>(storage, storage + count));
+    free(decoded);
+  }
+  // The recorded count may be anything: the items are never looked at.
+  int visits = 0;
+  auto item = [&visits](XDR *, int *) -> bool_t {
+    ++visits;
+    return TRUE;
+  };
+  int *items = static_cast<int *>(malloc(4 * sizeof(int)));
+  u_int count = 1000000;
+  XDR x;
+  zq_xdrmem_create(&x, nullptr, 0, XDR_FREE, nullptr);
+  for (int k = 0; k < 2; ++k) {  // the second release finds nothing
+    EXPECT_TRUE(zq::xdr::flat_array(&x, &items, &count, 10, item));
+    EXPECT_EQ(items, nullptr);
+    EXPECT_EQ(count, 0u);
+  }
+  EXPECT_EQ(visits, 0);
+}
+
 TEST(XdrMemory, StreamsWithoutAContextRunOutQuietly) {
   // libtirpc's own streams leave x_public as they found it: stack garbage, or a context already
   // destroyed. Neither is taken for a context when a decode runs out of memory.

@@ -55,10 +55,31 @@ class Codecs:
         else:
             out.append(f"{ind}if (!{self.code_expr(ft, lv)}) return FALSE;")
 
+    def free_stmts(self, ft, lv, out, ind, count_lv=None):
+        """Free mode of a member: the free-mode statements of a generated struct or list it holds
+        are written in place, so a release makes no call per level."""
+        t = self.types.get(ft.name) if ft.kind == 'named' and ft.coding is None else None
+        if t is not None and t.codec == 'gen' and not t.recursive:
+            if t.kind == 'struct' and not any(f.ft.kind == 'guard' for f in t.fields):
+                for f in t.fields:
+                    if not f.memonly and self.m.free_visits(f.ft):
+                        self.free_stmts(f.ft, f"{lv}.{f.name}", out, ind, f"{lv}.{f.name}Count")
+                return
+            if t.kind == 'list':
+                array = self.array_expr(t.elem, f'&{lv}.{t.m2}', f'&{lv}.{t.m1}', t.max)
+                out.append(f"{ind}if (!{array}) return FALSE;")
+                return
+        self.code_stmts(ft, lv, out, ind, count_lv)
+
+    def array_fn(self, elem):
+        """Items that hold no memory are not visited in free mode."""
+        return 'zq::xdr::array' if self.m.free_visits(elem) else 'zq::xdr::flat_array'
+
     def array_expr(self, elem, items, count, mx, x='xdrs'):
         et = self.ctype(elem)
         sep = '' if et.endswith('*') else ' '
-        return (f"zq::xdr::array({x}, {items}, {count}, {'~0u' if mx == NO_MAX else str(mx) + 'u'}, "
+        return (f"{self.array_fn(elem)}({x}, {items}, {count}, "
+                f"{'~0u' if mx == NO_MAX else str(mx) + 'u'}, "
                 f"[](XDR *s, {et}{sep}*e) -> bool_t {{ return {self.code_expr(elem, '(*e)', 's')}; }})")
 
     def arm_ft(self, t, a):
@@ -95,19 +116,32 @@ class Codecs:
                 # slots of an array the primitive allocates are zeroed already
                 et = self.types[t.elem.name]
                 out.append(f"  const bool fresh = xdrs->x_op == XDR_DECODE && objp->{t.m2} == nullptr;")
-                out.append(f"  return zq::xdr::array(xdrs, &objp->{t.m2}, &objp->{t.m1}, "
+                out.append(f"  return zq::xdr::flat_array(xdrs, &objp->{t.m2}, &objp->{t.m1}, "
                            f"{'~0u' if t.max == NO_MAX else str(t.max) + 'u'}, "
                            f"[fresh](XDR *s, {et.name} *e) -> bool_t {{ "
                            f"return zq::gen::InlineSlot(s, *e, {et.size}u, fresh); }});")
             else:
                 out.append(f"  return {self.array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}', t.max)};")
         elif t.kind == 'struct':
-            for f in t.fields:
-                if f.memonly:
-                    continue
-                self.code_stmts(f.ft, f"objp->{f.name}", out, '  ', f"objp->{f.name}Count")
+            coded = [f for f in t.fields if not f.memonly]
+            body, free = [], []
+            for f in coded:
+                self.code_stmts(f.ft, f"objp->{f.name}", body, '  ', f"objp->{f.name}Count")
+                if self.m.free_visits(f.ft):
+                    self.free_stmts(f.ft, f"objp->{f.name}", free, '    ', f"objp->{f.name}Count")
+            if not free:
+                out.append("  if (xdrs->x_op == XDR_FREE) return TRUE;")
+            elif [line[2:] for line in free] != body:
+                # free mode visits only what it has something to do with, in place
+                out.append("  if (xdrs->x_op == XDR_FREE) {")
+                out += free
+                out.append("    return TRUE;")
+                out.append("  }")
+            out += body
             out.append("  return TRUE;")
         elif t.kind == 'union':
+            if not self.m.free_visits(t):
+                out.append("  if (xdrs->x_op == XDR_FREE) return TRUE;")
             out.append(f"  if (!{SCALARS[t.disc_scalar][1]}(xdrs, &objp->{t.disc})) return FALSE;")
             out.append(f"  switch (objp->{t.disc}) {{")
             groups = {}

@@ -137,8 +137,26 @@ class Routines:
             out.append('    default:')
             out.append('      break;')
 
-    def dup_stmts(self, ft, d, s, out, ind, dcount=None, scount=None):
-        """Deep-copy s into d (d zeroed); on failure set rc and goto fail."""
+    def union_switch_without_arm(self, t, out, body):
+        """union_switch for a copy: a value without an arm (which its codec refuses) keeps its
+        discriminant and gets an empty payload, so the copy holds no pointer of the source."""
+        cases = self.union_owning(t)
+        for mem, labels in cases:
+            out.append('    ' + ' '.join(labels))
+            body(mem)
+            out.append('      break;')
+        owning = {l for _, labels in cases for l in labels}
+        rest = [f"case {v}:" for v in sorted(t.arms) if f"case {v}:" not in owning]
+        if rest:
+            out.append('    ' + ' '.join(rest))
+            out.append('      break;')
+        out.append('    default:')
+        out.append('      memset(static_cast<void *>(&dst->u), 0, sizeof dst->u);')
+        out.append('      break;')
+
+    def dup_stmts(self, ft, d, s, out, ind, dcount=None, scount=None, copied=False):
+        """Deep-copy s into d (d zeroed, or with `copied` already a byte copy of s); on failure
+        set rc and goto fail."""
         if ft.kind == 'text':
             out.append(f"{ind}if ({s} && ({d} = zq_strdup({s})) == nullptr) {{")
             out.append(f"{ind}  rc = 300;")
@@ -156,6 +174,8 @@ class Routines:
                 fail(t.loc, f"'{t.name}' is laid out by hand and has no dup routine to copy it "
                      "with (extern ... dup NAME)")
             fn = r.name if r else f"zq::gen::dup_{t.prim().name}"
+            if copied and t.prim().kind == 'struct' and (r is None or not r.hand):
+                fn = f"zq::gen::dup_in_place_{t.prim().name}"  # its bytes are there already
             out.append(f"{ind}if ((rc = {fn}(&{d}, &{s})) != 0) goto fail;")
         elif ft.kind == 'ptr':
             el = self.ctype(ft.elem)
@@ -241,12 +261,18 @@ class Routines:
             out.append("  *dst = *src;")
             out.append(f"  switch (src->{t.disc}) {{")
             def arm(mem):
-                if not self.sets_destination(t.members[mem]):
+                copied = self.sets_destination(t.members[mem])
+                if not copied:
                     out.append(f"      memset(static_cast<void *>(&dst->u.{mem}), 0, "
                                f"sizeof dst->u.{mem});")
-                self.dup_stmts(t.members[mem], f"dst->u.{mem}", f"src->u.{mem}", out, '      ')
+                self.dup_stmts(t.members[mem], f"dst->u.{mem}", f"src->u.{mem}", out, '      ',
+                               copied=copied)
 
-            self.union_switch(t, out, arm)
+            r = self.dup_of(t.name)
+            if t.default is None and t.members and r is not None and r.others == 'empty':
+                self.union_switch_without_arm(t, out, arm)
+            else:
+                self.union_switch(t, out, arm)
             out.append('  }')
         out.append("  return 0;")
         out.append("fail:")
@@ -262,8 +288,17 @@ class Routines:
                 out.append(f"void release_{t.name}({t.name} *p) {{")
                 out += self.release_body(t)
                 out += ['}', '']
-                out.append(f"int dup_{t.name}({t.name} *dst, const {t.name} *src) {{")
-                out += self.dup_body(t)
+                body = self.dup_body(t)
+                if t.kind == 'struct':
+                    # a held copy whose bytes are already there copies only what the record owns
+                    assert body[1] == "  *dst = *src;"
+                    out.append(f"int dup_{t.name}({t.name} *dst, const {t.name} *src) {{")
+                    out += ["  *dst = *src;", f"  return dup_in_place_{t.name}(dst, src);", '}', '']
+                    out.append(f"int dup_in_place_{t.name}({t.name} *dst, const {t.name} *src) {{")
+                    body = body[:1] + body[2:]
+                else:
+                    out.append(f"int dup_{t.name}({t.name} *dst, const {t.name} *src) {{")
+                out += body
                 out += ['}', '']
         out.append('}  // namespace zq::gen')
         out.append('')
@@ -339,6 +374,8 @@ class Routines:
             if t.primary is None and t.name in self.helpers:
                 out.append(f"void release_{t.name}({t.name} *p);")
                 out.append(f"int dup_{t.name}({t.name} *dst, const {t.name} *src);")
+                if t.kind == 'struct':
+                    out.append(f"int dup_in_place_{t.name}({t.name} *dst, const {t.name} *src);")
         for t in self.file_types(file):
             if t.codec == 'hand':
                 out.append(f"// Written by hand beside the description: xdr_{t.name}.")

@@ -30,6 +30,43 @@ class Codecs(unittest.TestCase):
                     model(bad)
                 self.assertIn(fragment, str(cm.exception))
 
+    def test_free_mode_visits_only_what_holds_memory(self):
+        m = model('fixed N 8\nstruct P\n  n N\n  k u32\nend\n'
+                  'struct R\n  k u32\n  t text\n  ps P[]\n  on @on\n  v u32[3]\n  off @off\nend\n'
+                  'list PL of P\nlist RL of R\nlist IL of N@inline\nunion U on k\n  1 p P\nend\n'
+                  'union V on k\n  1 r R*\nend\n'
+                  'list NL of u32\nlist TL of text\nstruct In\n  k u32\n  t text\n  n NL\nend\n'
+                  'struct Out\n  k u32\n  in In\n  texts TL\n  r R\n  v V\nend')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+
+        def body(name):
+            return '\n'.join(e.codec_body(m.types[name]))
+
+        for name, primitive in [('PL', 'zq::xdr::flat_array('), ('IL', 'zq::xdr::flat_array('),
+                                ('RL', 'zq::xdr::array(')]:
+            with self.subTest(list=name):
+                self.assertIn(primitive, body(name))
+        for name, early in [('P', True), ('U', True), ('R', False), ('V', False)]:
+            with self.subTest(early=name):
+                self.assertEqual(body(name).startswith('  if (xdrs->x_op == XDR_FREE) return TRUE;'),
+                                 early)
+        # The free-mode block, statement by statement: no numbers, no vector of numbers; hooks in
+        # their order; held structs and lists in place; a struct with hooks and a union through
+        # their codecs.
+        cases = [('R', ['zq::xdr::string(xdrs, &objp->t', 'flat_array(xdrs, &objp->ps',
+                        'ZQGuardOpaqueOnHook', 'ZQGuardOpaqueOffHook']),
+                 ('Out', ['zq::xdr::string(xdrs, &objp->in.t',
+                          'zq::xdr::flat_array(xdrs, &objp->in.n.items',
+                          'zq::xdr::array(xdrs, &objp->texts.items', 'xdr_R(xdrs, &objp->r)',
+                          'xdr_V(xdrs, &objp->v)'])]
+        for name, fragments in cases:
+            with self.subTest(free=name):
+                free = body(name).split('  if (xdrs->x_op == XDR_FREE) {\n')[1].split('\n  }\n')[0]
+                lines = [line.strip() for line in free.split('\n')]
+                self.assertEqual(len(lines), len(fragments) + 1, free)
+                for line, fragment in zip(lines, fragments + ['return TRUE;']):
+                    self.assertIn(fragment, line)
+        self.assertIn('if (!xdr_In(xdrs, &objp->in)) return FALSE;', body('Out'))  # other modes
 
     def test_values_without_an_arm(self):
         m = model('union U on k\n  1 a u32\nend\nunion D on k\n  1 a u32\n  default -\nend')
@@ -101,7 +138,23 @@ class Routines(unittest.TestCase):
         body = '\n'.join(e.dup_body(m.types['U']))
         self.assertIn('memset(static_cast<void *>(&dst->u.h), 0, sizeof dst->u.h);', body)
         self.assertNotIn('&dst->u.g), 0', body)
+        # the arm's bytes come with the union's: only what it owns is copied again
+        self.assertIn('zq::gen::dup_in_place_G(&dst->u.g, &src->u.g)', body)
+        self.assertIn('DupH(&dst->u.h, &src->u.h)', body)
         self.assertNotIn('&dst->u.t), 0', body)
+
+    def test_copies_of_values_without_an_arm(self):
+        m = model('union U on kind\n  0 -\n  1 t text\n  2 n u32\nend\nunion D on kind\n'
+                  '  1 t text\n  default n u32\nend\nunion C on kind\n  1 t text\nend\n'
+                  'dup DupU U others empty\ndup DupD D others empty\ndup DupC C')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        body = '\n'.join(e.dup_body(m.types['U']))
+        # arms that own nothing keep their bytes; any other value gets an empty payload
+        self.assertIn('case 0: case 2:\n      break;\n    default:\n'
+                      '      memset(static_cast<void *>(&dst->u), 0, sizeof dst->u);', body)
+        # a default arm codes every value; without the option the bytes are copied
+        for t in ('D', 'C'):
+            self.assertNotIn('sizeof dst->u)', '\n'.join(e.dup_body(m.types[t])))
 
 
 class Files(unittest.TestCase):

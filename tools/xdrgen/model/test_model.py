@@ -224,5 +224,62 @@ end
         self.assertFalse(m.types['Flat'].recursive)
 
 
+class Ownership(unittest.TestCase):
+    def test_memory_and_free_mode(self):
+        m = model("""
+fixed N 8
+bytes B
+extern X flat header x.h
+extern Y free FreeY dup DupY header y.h
+struct Flat
+  n N
+  inl N@inline
+  ids u32[4]
+  when double
+end
+struct Hooked
+  slot u32 memonly
+  on @on(slot)
+  x u32
+end
+struct Deep
+  f Flat
+  h Hooked
+end
+union FlatU on k
+  1 f Flat
+  2 x X
+end
+union OwnU on k
+  1 f Flat
+  2 t text
+end
+list FlatL of Deep
+list NumL of u32
+list SlotL of N@inline
+struct Texts
+  t text
+end
+struct Later
+  n u32
+  o OwnU
+end
+""")
+        # (type, holds memory, free mode has something to do)
+        cases = [('N', False, False), ('B', True, True), ('X', False, False), ('Y', True, True),
+                 ('Flat', False, False), ('Hooked', False, True), ('Deep', False, True),
+                 ('FlatU', False, False), ('OwnU', True, True), ('FlatL', True, True),
+                 ('NumL', True, True), ('SlotL', True, True), ('Texts', True, True),
+                 ('Later', True, True)]
+        for name, owns, visits in cases:
+            with self.subTest(name=name):
+                self.assertEqual(m.owns(m.types[name]), owns)
+                self.assertEqual(m.free_visits(m.types[name]), visits)
+        # list items: what a release must visit
+        for name, visits in [('FlatL', True), ('NumL', False), ('SlotL', False)]:
+            with self.subTest(items_of=name):
+                self.assertEqual(m.free_visits(m.types[name].elem), visits)
+
+
 if __name__ == '__main__':
     unittest.main()

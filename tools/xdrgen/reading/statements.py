@@ -170,8 +170,9 @@ class Parser(LineReader):
 
     def stmt_dup(self, line, w, loc, file, hand=False):
         if len(w) < 3:
-            fail(loc, "expected 'dup NAME TYPE [cap 10|100] [nullsrc zero|keep]'")
-        opts = parse_options(w[3:], loc, {'cap': True, 'nullsrc': True, 'lossy': False})
+            fail(loc, "expected 'dup NAME TYPE [cap 10|100] [nullsrc zero|keep] [others copied|empty]'")
+        opts = parse_options(w[3:], loc, {'cap': True, 'nullsrc': True, 'lossy': False,
+                                          'others': True})
         r = Routine(w[1], 'dup', w[2], loc, hand=hand, lossy='lossy' in opts)
         if 'cap' in opts:
             if not opts['cap'].isdigit() or int(opts['cap']) < 1:
@@ -180,6 +181,9 @@ class Parser(LineReader):
         r.nullsrc = opts.get('nullsrc', 'zero')
         if r.nullsrc not in ('zero', 'keep'):
             fail(loc, "nullsrc is 'zero' or 'keep'")
+        r.others = opts.get('others', 'copied')
+        if r.others not in ('copied', 'empty'):
+            fail(loc, "others is 'copied' or 'empty'")
         self.routines.append(r)
 
     def stmt_hand(self, line, w, loc, file):
