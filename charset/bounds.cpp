@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 
@@ -138,10 +139,10 @@ ZQ_AVX2 __m256i Lookup(const uint8_t (&table)[16], __m256i x) {
   return _mm256_shuffle_epi8(t, x);
 }
 
-// Marks the bytes at[0, 32) that break well-formed UTF-8, given the three bytes before them: a
-// pair of bytes that cannot follow each other, or a missing or surplus third or fourth byte.
-ZQ_AVX2 __m256i BlockErrors(const uint8_t *at) {
-  const __m256i in = Load32(at), prev1 = Load32(at - 1);
+// Marks the bytes of in that break well-formed UTF-8, given the bytes one, two and three places
+// before them: a pair of bytes that cannot follow each other, or a missing or surplus third or
+// fourth byte.
+ZQ_AVX2 __m256i Errors32(__m256i in, __m256i prev1, __m256i prev2, __m256i prev3) {
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   const __m256i byte1High =
       Lookup(kByte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
@@ -150,11 +151,24 @@ ZQ_AVX2 __m256i BlockErrors(const uint8_t *at) {
   const __m256i pair = _mm256_and_si256(_mm256_and_si256(byte1High, byte1Low), byte2High);
   // A third byte is due after E0..FF two back, a fourth after F0..FF three back: the pair check
   // marks every continuation after a continuation, and these cancel the marks that are due.
-  const __m256i third = _mm256_subs_epu8(Load32(at - 2), _mm256_set1_epi8(char(0xE0 - 0x80)));
-  const __m256i fourth = _mm256_subs_epu8(Load32(at - 3), _mm256_set1_epi8(char(0xF0 - 0x80)));
+  const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(char(0xE0 - 0x80)));
+  const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(char(0xF0 - 0x80)));
   const __m256i due =
       _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(char(kTwoConts)));
   return _mm256_xor_si256(pair, due);
+}
+
+// The errors of the 32 bytes at `at`, the three bytes before them readable.
+ZQ_AVX2 __m256i BlockErrors(const uint8_t *at) {
+  return Errors32(Load32(at), Load32(at - 1), Load32(at - 2), Load32(at - 3));
+}
+
+// The errors of the 32 bytes in after 32 bytes of NUL, the bytes before shifted in within
+// registers (through memory, a load across the fresh stores of a copy would wait for them).
+ZQ_AVX2 __m256i ErrorsAtStart(__m256i in) {
+  const __m256i before = _mm256_permute2x128_si256(in, in, 0x08);  // NUL, then in's first half
+  return Errors32(in, _mm256_alignr_epi8(in, before, 15), _mm256_alignr_epi8(in, before, 14),
+                  _mm256_alignr_epi8(in, before, 13));
 }
 
 constexpr size_t kBlock = 32;
@@ -174,9 +188,7 @@ ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p) {
     if (p + 3 > kBlock) err = _mm256_or_si256(err, BlockErrors(buf + 3 + kBlock));
     return _mm256_testz_si256(err, err) != 0;
   }
-  uint8_t head[3 + kBlock] = {};
-  std::memcpy(head + 3, s, kBlock);
-  __m256i err = BlockErrors(head + 3);
+  __m256i err = ErrorsAtStart(Load32(s));
   bool open = false;
   size_t i = kBlock;
   for (; i + kBlock <= p; i += kBlock) {
@@ -192,31 +204,132 @@ ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p) {
   return _mm256_testz_si256(err, err) != 0 && !open && !LeftOpen(s + p);
 }
 
-bool HasAvx2() {
-  static const bool has = [] {
+#define ZQ_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+// A table in each of the four lanes.
+constexpr std::array<uint8_t, 64> FourTimes(const uint8_t (&table)[16]) {
+  std::array<uint8_t, 64> bytes{};
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = table[i % 16];
+  return bytes;
+}
+constexpr std::array<uint8_t, 64> kByte1High64 = FourTimes(kByte1High),
+                                  kByte1Low64 = FourTimes(kByte1Low),
+                                  kByte2High64 = FourTimes(kByte2High);
+
+ZQ_AVX512 __m512i Table64(const std::array<uint8_t, 64> &table) {
+  return _mm512_loadu_si512(table.data());
+}
+
+// The error classes' tables, each in every lane.
+struct Tables64 {
+  __m512i byte1High, byte1Low, byte2High;
+};
+
+// BlockErrors on 64 bytes, given the bytes one, two and three places before them, as a mask of
+// the bytes that break well-formed UTF-8.
+ZQ_AVX512 __mmask64 Errors64(__m512i in, __m512i prev1, __m512i prev2, __m512i prev3,
+                             const Tables64 &t) {
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  const __m512i byte1High =
+      _mm512_shuffle_epi8(t.byte1High, _mm512_and_si512(_mm512_srli_epi16(prev1, 4), nibble));
+  const __m512i byte1Low = _mm512_shuffle_epi8(t.byte1Low, _mm512_and_si512(prev1, nibble));
+  const __m512i byte2High =
+      _mm512_shuffle_epi8(t.byte2High, _mm512_and_si512(_mm512_srli_epi16(in, 4), nibble));
+  const __m512i pair = _mm512_ternarylogic_epi64(byte1High, byte1Low, byte2High, 0x80);  // a & b & c
+  const __m512i third = _mm512_subs_epu8(prev2, _mm512_set1_epi8(char(0xE0 - 0x80)));
+  const __m512i fourth = _mm512_subs_epu8(prev3, _mm512_set1_epi8(char(0xF0 - 0x80)));
+  const __m512i due =
+      _mm512_and_si512(_mm512_or_si512(third, fourth), _mm512_set1_epi8(char(kTwoConts)));
+  const __m512i errors = _mm512_xor_si512(pair, due);
+  return _mm512_test_epi8_mask(errors, errors);
+}
+
+// The errors of the 64 bytes at `at`, the three bytes before them being the text's.
+ZQ_AVX512 __mmask64 ErrorsAt(const uint8_t *at, const Tables64 &t) {
+  return Errors64(_mm512_loadu_si512(at), _mm512_loadu_si512(at - 1), _mm512_loadu_si512(at - 2),
+                  _mm512_loadu_si512(at - 3), t);
+}
+
+// The errors of the 64 bytes in, prev being the 64 before them: the bytes before are shifted in
+// within registers (through memory, a load across the fresh stores of a copy would wait).
+ZQ_AVX512 __mmask64 ErrorsAfter(__m512i in, __m512i prev, const Tables64 &t) {
+  // The last 16 bytes of prev, then the first 48 of in: each lane then reaches back into it.
+  const __m512i rotated = _mm512_permutex2var_epi32(
+      in, _mm512_setr_epi32(28, 29, 30, 31, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11), prev);
+  return Errors64(in, _mm512_alignr_epi8(in, rotated, 15), _mm512_alignr_epi8(in, rotated, 14),
+                  _mm512_alignr_epi8(in, rotated, 13), t);
+}
+
+constexpr size_t kBlock64 = 64;
+
+// The first n (below 64) bytes.
+constexpr __mmask64 Lanes(size_t n) {
+  return (uint64_t(1) << n) - 1;
+}
+
+// Whether s[0, p) is well-formed UTF-8 that ends with a whole sequence, 64 bytes at a time; with
+// kCopy, s[0, p) is copied to dst on the way.
+template <bool kCopy>
+ZQ_AVX512 bool WellFormedAvx512(const uint8_t *s, size_t p, char *dst) {
+  const Tables64 t{Table64(kByte1High64), Table64(kByte1Low64), Table64(kByte2High64)};
+  __m512i prev = _mm512_setzero_si512();  // the bytes before the text count as NUL
+  __mmask64 err = 0;
+  size_t i = 0;
+  if (p >= kBlock64) {
+    const __m512i head = _mm512_loadu_si512(s);
+    if (kCopy) _mm512_storeu_si512(dst, head);
+    err = ErrorsAfter(head, prev, t);
+    for (i = kBlock64; i + kBlock64 <= p; i += kBlock64) {
+      if (kCopy) _mm512_storeu_si512(dst + i, _mm512_loadu_si512(s + i));
+      err |= ErrorsAt(s + i, t);
+    }
+    prev = _mm512_loadu_si512(s + i - kBlock64);
+  }
+  // The rest, read no further than p, with NULs after it: a sequence left open shows there.
+  const __mmask64 lanes = Lanes(p - i);
+  const __m512i rest = _mm512_maskz_loadu_epi8(lanes, s + i);
+  if (kCopy) _mm512_mask_storeu_epi8(dst + i, lanes, rest);
+  err |= ErrorsAfter(rest, prev, t);
+  return err == 0;
+}
+
+// The widest block check the CPU has (2 AVX-512, 1 AVX2, 0 none), within the tests' limit.
+std::atomic<int> g_blockCheckLimit{2};
+
+int BlockCheckLevel() {
+  static const int cpu = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return 2;
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
   }();
-  return has;
+  return std::min(cpu, g_blockCheckLimit.load(std::memory_order_relaxed));
 }
 #endif
 
-// The same as ExactWellFormedPrefix. Mostly the text is well-formed: then it ends with whole
-// sequences, or with the start of one that len cuts, and one block check over the rest decides.
-size_t WellFormedPrefix(const uint8_t *s, size_t len) {
+// The same as ExactWellFormedPrefix; when copy is given, the prefix is copied to it. Mostly the
+// text is well-formed: then it ends with whole sequences, or with the start of one that len cuts,
+// and one block check over the rest decides (the widest also copies on the way).
+size_t WellFormedPrefix(const uint8_t *s, size_t len, char *copy = nullptr) {
+  size_t p = len;
 #if defined(__x86_64__)
   size_t start = len;
   while (start > 0 && len - start < 3 && (s[start - 1] & 0xC0) == 0x80) --start;
-  size_t p = len;
   if (start > 0) {
     const uint8_t lead = s[start - 1];
     const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     // No sequence with this lead fits the bytes left: the scan stops at the lead.
     if (len - (start - 1) < need) p = start - 1;
   }
-  if (HasAvx2() && WellFormedAvx2(s, p)) return p;
+  const int level = BlockCheckLevel();
+  if (level == 2 && (copy != nullptr ? WellFormedAvx512<true>(s, p, copy)
+                                     : WellFormedAvx512<false>(s, p, nullptr)))
+    return p;
+  if (!(level == 1 && WellFormedAvx2(s, p))) p = ExactWellFormedPrefix(s, len);
+#else
+  p = ExactWellFormedPrefix(s, len);
 #endif
-  return ExactWellFormedPrefix(s, len);
+  if (copy != nullptr) std::memcpy(copy, s, p);
+  return p;
 }
 
 // The bytes of a UTF-8 scan whose character limit cannot be reached within its bytes (that is, no
@@ -233,14 +346,17 @@ bool Utf8BytesOnly(const char *text, size_t maxBytes, size_t maxChars, size_t *o
 
 // The copy length of the bounded copies: the text's length within n bytes, cut back to whole
 // characters when the text reaches n bytes in a multibyte charset.
-size_t SafeLength(const char *src, size_t n) {
-  const size_t k = strnlen(src, std::min(n, kMax));  // src is never null here
-  if (k < n) return k;
-  const CharsetDescriptor &d = CurrentDescriptor();
-  if (d.maxBytes <= 1) return k;
-  if ((d.family & ZQ_CSF_ICU) && k < kMax)
-    return WellFormedPrefix(reinterpret_cast<const uint8_t *>(src), k);
-  return BytesWith(d, src, n, kMax);
+// With copy, the bytes are copied to it.
+size_t SafeLength(const char *src, size_t n, char *copy = nullptr) {
+  size_t k = strnlen(src, std::min(n, kMax));  // src is never null here
+  if (k == n) {
+    const CharsetDescriptor &d = CurrentDescriptor();
+    if (d.maxBytes > 1 && (d.family & ZQ_CSF_ICU) && k < kMax)
+      return WellFormedPrefix(reinterpret_cast<const uint8_t *>(src), k, copy);
+    if (d.maxBytes > 1) k = BytesWith(d, src, n, kMax);
+  }
+  if (copy != nullptr) std::memcpy(copy, src, k);
+  return k;
 }
 
 // Whether c has a combining class other than 0. The scan asks once per code point, and ICU
@@ -294,6 +410,15 @@ int Pad(char **out, const char *text, int width, const char *pad, bool padRight)
 }
 
 }  // namespace
+
+void LimitBlockChecks(int widest) {
+#if defined(__x86_64__)
+  g_blockCheckLimit.store(widest, std::memory_order_relaxed);
+#else
+  (void)widest;
+#endif
+}
+
 }  // namespace zq::charset
 
 using namespace zq::charset;
@@ -490,8 +615,8 @@ int IsValidCharsetText(const char *text, uint32_t *outLength, uint32_t number) {
 
 void *CharsetSafeCopy(void *dst, const char *src, size_t n) {
   if (dst == nullptr || src == nullptr || n >= kMax) return dst;
-  const size_t k = SafeLength(src, n);
-  std::memcpy(dst, src, k);
+  // The copy is made on the way where the check allows: what follows k is filled anyway.
+  const size_t k = SafeLength(src, n, static_cast<char *>(dst));
   if (k < n) std::memset(static_cast<char *>(dst) + k, 0, n - k);
   return dst;
 }

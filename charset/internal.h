@@ -34,6 +34,10 @@ UCollator *ProcessCollator();
 // characters that fits, a stateful target closed).
 bool ConvertCharsetChecked(const char *source, int from, char *destination, int to);
 
+// Tests only: the widest block check the UTF-8 scans may use (2 AVX-512, 1 AVX2, 0 only the exact
+// scan); the CPU may allow less.
+void LimitBlockChecks(int widest);
+
 // ConvertSjisToEuc on non-null texts, returning where the terminator went.
 char *SjisToEuc(const char *src, char *dst);
 // The JIS writers with a destination capacity in bytes (terminator included): a text that would

@@ -16,6 +16,10 @@
 #include "records/entry_xdr.h"
 #include "records/newest_xdr.h"
 #include "records/multifield_xdr.h"
+#include "records/menu_xdr.h"
+#include "records/filter_xdr.h"
+#include "records/escalation_xdr.h"
+#include "records/overlay_xdr.h"
 
 /* further records */
 

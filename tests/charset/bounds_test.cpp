@@ -12,12 +12,25 @@
 #include <vector>
 
 #include "charset/charset.h"
+#include "charset/internal.h"
 #include "support/alloc_fault.h"
 
 namespace {
 
 const char kAcute[] = "e\xcc\x81";        // e + U+0301: one character
 const char kHiragana[] = "\xe3\x81\x82";  // U+3042
+
+// Runs f with each block check the scans can use (the widest the CPU has, AVX2, none), so that
+// every form is held to the same cases.
+template <class F>
+void AtEveryBlockCheck(F f) {
+  for (const int widest : {2, 1, 0}) {
+    SCOPED_TRACE(testing::Message() << "block check " << widest);
+    zq::charset::LimitBlockChecks(widest);
+    f();
+  }
+  zq::charset::LimitBlockChecks(2);
+}
 
 class Utf8 : public ::testing::Test {
  protected:
@@ -138,80 +151,88 @@ void ExpectCopyLength(const std::string &text, size_t n, size_t k) {
 }
 
 TEST_F(Utf8, SafeCopyCutsAtWholeSequences) {
-  const std::string a40(40, 'a');
-  const struct {
-    std::string text;
-    size_t n, k;
-  } cases[] = {
-      // A byte limit never splits a sequence but may part a base from its marks.
-      {"e\xcc\x81x", 1, 1},
-      {"e\xcc\x81x", 2, 1},
-      {"e\xcc\x81x", 3, 3},  // right after the mark: exactly n, no terminator
-      {"e\xcc\x81x", 4, 4},
-      {"e\xcc\x81x", 6, 4},
-      {"a\xcc\x81\xcc\xa3"
-       "b",
-       4, 3},  // inside the second mark
-      {"a\xcc\x81\xcc\xa3"
-       "b",
-       5, 5},
-      {"x\xe1\xb7\x80y", 3, 1},  // U+1DC0, a three-byte mark
-      {"x\xe1\xb7\x80y", 4, 4},
-      {"\xcc\x81\xcc\x81", 3, 2},  // marks without a base
-      {"ab\xf0\x9f\x98\x80", 3, 2},
-      {"ab\xf0\x9f\x98\x80", 5, 2},
-      {"ab\xf0\x9f\x98\x80", 6, 6},
-      {"ab\xe3\x81\x82", 5, 5},
-      {"abc\xe3\x81\x82", 5, 3},
-      // The scan stops before what is not well-formed UTF-8, also when it lies within n.
-      {"abc\xff", 4, 3},
-      {"abc\xff", 3, 3},  // beyond n it does not matter
-      {"abc\xff"
-       "z",
-       4, 3},
-      {"abc\xed\xa0\x80z", 6, 3},  // surrogate
-      {"abc\xed\xa0\x80z", 7, 3},
-      {"abc\xed\x9f\xbfz", 7, 7},  // U+D7FF
-      {"ab\xe0\x80\x80z", 5, 2},   // overlong
-      {"ab\xe0\xa0\x80z", 5, 5},   // U+0800
-      {"ab\xc1\xbfz", 4, 2},
-      {"ab\xc2\x80z", 4, 4},
-      {"ab\xf0\x8f\xbf\xbfz", 6, 2},
-      {"ab\xf4\x8f\xbf\xbfz", 6, 6},  // U+10FFFF
-      {"ab\xf4\x90\x80\x80z", 6, 2},  // above U+10FFFF
-      {"ab\xf5\x80\x80\x80z", 6, 2},
-      {"ab\x80z", 4, 2},  // continuation without a lead
-      {"ab\xe3\x81z", 5, 2},
-      {"ab\xe3\x81z", 4, 2},
-      {"\xff" + a40, 40, 0},
-      {a40 + "\xff" + a40, 60, 40},
-      {a40 + "\xff", 40, 40},
-      {a40 + "\xff", 41, 40},
-      {a40 + "\xcc\x81\xe3\x81\x82\xcc", 46, 45},
-      {"a\xff", 4, 2},  // a shorter source is copied whole
-      // A sequence left open at the end of a block of 32 bytes, ASCII after it.
-      {"\xc3\xa9" + std::string(29, 'a') + "\xe3" + a40, 72, 31},
-      {"\xc3\xa9" + std::string(28, 'a') + "\xe3\x81" + a40, 72, 30},
-      {"\xc3\xa9" + std::string(27, 'a') + "\xf0\x9f\x98" + a40, 72, 29},
-      {"\xc3\xa9" + std::string(27, 'a') + "\xf0\x9f\x98\x80" + a40, 73, 73},
-  };
-  for (const auto &c : cases) ExpectCopyLength(c.text, c.n, c.k);
+  AtEveryBlockCheck([&] {
+    const std::string a40(40, 'a');
+    const struct {
+      std::string text;
+      size_t n, k;
+    } cases[] = {
+        // A byte limit never splits a sequence but may part a base from its marks.
+        {"e\xcc\x81x", 1, 1},
+        {"e\xcc\x81x", 2, 1},
+        {"e\xcc\x81x", 3, 3},  // right after the mark: exactly n, no terminator
+        {"e\xcc\x81x", 4, 4},
+        {"e\xcc\x81x", 6, 4},
+        {"a\xcc\x81\xcc\xa3"
+         "b",
+         4, 3},  // inside the second mark
+        {"a\xcc\x81\xcc\xa3"
+         "b",
+         5, 5},
+        {"x\xe1\xb7\x80y", 3, 1},  // U+1DC0, a three-byte mark
+        {"x\xe1\xb7\x80y", 4, 4},
+        {"\xcc\x81\xcc\x81", 3, 2},  // marks without a base
+        {"ab\xf0\x9f\x98\x80", 3, 2},
+        {"ab\xf0\x9f\x98\x80", 5, 2},
+        {"ab\xf0\x9f\x98\x80", 6, 6},
+        {"ab\xe3\x81\x82", 5, 5},
+        {"abc\xe3\x81\x82", 5, 3},
+        // The scan stops before what is not well-formed UTF-8, also when it lies within n.
+        {"abc\xff", 4, 3},
+        {"abc\xff", 3, 3},  // beyond n it does not matter
+        {"abc\xff"
+         "z",
+         4, 3},
+        {"abc\xed\xa0\x80z", 6, 3},  // surrogate
+        {"abc\xed\xa0\x80z", 7, 3},
+        {"abc\xed\x9f\xbfz", 7, 7},  // U+D7FF
+        {"ab\xe0\x80\x80z", 5, 2},   // overlong
+        {"ab\xe0\xa0\x80z", 5, 5},   // U+0800
+        {"ab\xc1\xbfz", 4, 2},
+        {"ab\xc2\x80z", 4, 4},
+        {"ab\xf0\x8f\xbf\xbfz", 6, 2},
+        {"ab\xf4\x8f\xbf\xbfz", 6, 6},  // U+10FFFF
+        {"ab\xf4\x90\x80\x80z", 6, 2},  // above U+10FFFF
+        {"ab\xf5\x80\x80\x80z", 6, 2},
+        {"ab\x80z", 4, 2},  // continuation without a lead
+        {"ab\xe3\x81z", 5, 2},
+        {"ab\xe3\x81z", 4, 2},
+        {"\xff" + a40, 40, 0},
+        {a40 + "\xff" + a40, 60, 40},
+        {a40 + "\xff", 40, 40},
+        {a40 + "\xff", 41, 40},
+        {a40 + "\xcc\x81\xe3\x81\x82\xcc", 46, 45},
+        {"a\xff", 4, 2},  // a shorter source is copied whole
+      // A stray continuation first: what precedes the text is no lead, whatever the bytes a block
+      // later hold.
+      {"\x80" + std::string(14, 'a') + "\xc3\xa9" + a40, 57, 0},
+      {"\x80" + std::string(62, 'a') + "\xc3\xa9" + a40, 105, 0},
+        // A sequence left open at the end of a block of 32 bytes, ASCII after it.
+        {"\xc3\xa9" + std::string(29, 'a') + "\xe3" + a40, 72, 31},
+        {"\xc3\xa9" + std::string(28, 'a') + "\xe3\x81" + a40, 72, 30},
+        {"\xc3\xa9" + std::string(27, 'a') + "\xf0\x9f\x98" + a40, 72, 29},
+        {"\xc3\xa9" + std::string(27, 'a') + "\xf0\x9f\x98\x80" + a40, 73, 73},
+    };
+    for (const auto &c : cases) ExpectCopyLength(c.text, c.n, c.k);
+  });
 }
 
 // ASCII runs of every length up to beyond two blocks of 32, then a three-byte character (or an
 // invalid byte) near the cut.
 TEST_F(Utf8, SafeCopyAfterAsciiRuns) {
-  for (size_t len = 0; len <= 70; ++len) {
-    const std::string run(len, 'q');
-    const std::string text = run + kHiragana + "z";
-    for (size_t n = len > 0 ? len - 1 : 1; n <= len + 6; ++n) {
-      const size_t k = n <= len ? n : n < len + 3 ? len : std::min(n, len + 4);
-      ExpectCopyLength(text, n, k);
+  AtEveryBlockCheck([&] {
+    for (size_t len = 0; len <= 70; ++len) {
+      const std::string run(len, 'q');
+      const std::string text = run + kHiragana + "z";
+      for (size_t n = len > 0 ? len - 1 : 1; n <= len + 6; ++n) {
+        const size_t k = n <= len ? n : n < len + 3 ? len : std::min(n, len + 4);
+        ExpectCopyLength(text, n, k);
+      }
+      ExpectCopyLength(run + "\xff" + std::string(40, 'b'), len + 20, len);
+      ExpectCopyLength(run + "\xe3\x81", len + 2, len);
+      ExpectCopyLength(run + "\xcc\x81" + std::string(40, 'b'), len + 2, len + 2);
     }
-    ExpectCopyLength(run + "\xff" + std::string(40, 'b'), len + 20, len);
-    ExpectCopyLength(run + "\xe3\x81", len + 2, len);
-    ExpectCopyLength(run + "\xcc\x81" + std::string(40, 'b'), len + 2, len + 2);
-  }
+  });
 }
 
 // The bytes of whole sequences at the start of t[0, n), the way ICU's U8_NEXT takes them.
@@ -232,39 +253,41 @@ size_t IcuWholeSequences(const std::string &t, size_t n) {
 // Every byte pair and a wide set of three- and four-byte forms, after ASCII runs that put them at
 // the start, inside and across the ends of blocks, against ICU's own reading.
 TEST_F(Utf8, PrefixLengthAgreesWithIcu) {
-  std::vector<std::string> forms;
-  for (int b0 = 1; b0 < 256; ++b0) {
-    for (int b1 = 1; b1 < 256; ++b1) forms.push_back({char(b0), char(b1)});
-  }
-  const int edges[] = {0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
-  for (int b0 = 0xE0; b0 <= 0xF5; ++b0) {
-    for (int b1 : edges) {
-      for (int b2 = 1; b2 < 256; ++b2) forms.push_back({char(b0), char(b1), char(b2)});
-      for (int b2 : edges) {
-        for (int b3 : edges) forms.push_back({char(b0), char(b1), char(b2), char(b3)});
-      }
+  AtEveryBlockCheck([&] {
+    std::vector<std::string> forms;
+    for (int b0 = 1; b0 < 256; ++b0) {
+      for (int b1 = 1; b1 < 256; ++b1) forms.push_back({char(b0), char(b1)});
     }
-  }
-  size_t failures = 0;
-  for (const size_t before : {0, 1, 29, 31, 32, 33, 35, 61, 64}) {
-    for (const std::string &form : forms) {
-      const std::string text = std::string(before, 'a') + form + "bcd";
-      for (const size_t n : {before + form.size(), before + form.size() + 3, before + 1}) {
-        const size_t want = IcuWholeSequences(text, n);
-        if (CharsetSafePrefixLength(text.c_str(), n) != want ||
-            size_t(CharsetPrefixBytes(text.c_str(), int(n))) != want ||
-            Utf8PrefixBytes(text.c_str(), n) != want) {
-          ADD_FAILURE() << testing::PrintToString(text) << " n " << n << " want " << want;
-          if (++failures > 10) return;
+    const int edges[] = {0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
+    for (int b0 = 0xE0; b0 <= 0xF5; ++b0) {
+      for (int b1 : edges) {
+        for (int b2 = 1; b2 < 256; ++b2) forms.push_back({char(b0), char(b1), char(b2)});
+        for (int b2 : edges) {
+          for (int b3 : edges) forms.push_back({char(b0), char(b1), char(b2), char(b3)});
         }
       }
-      uint32_t length = 0;
-      const int valid = IsValidCharsetText(text.c_str(), &length, ZQ_CHARSET_UTF8);
-      const size_t want = IcuWholeSequences(text, text.size());
-      EXPECT_EQ(length, want) << testing::PrintToString(text);
-      EXPECT_EQ(valid, want == text.size()) << testing::PrintToString(text);
     }
-  }
+    size_t failures = 0;
+    for (const size_t before : {0, 1, 29, 31, 32, 33, 35, 61, 63, 64, 65, 125, 128}) {
+      for (const std::string &form : forms) {
+        const std::string text = std::string(before, 'a') + form + "bcd";
+        for (const size_t n : {before + form.size(), before + form.size() + 3, before + 1}) {
+          const size_t want = IcuWholeSequences(text, n);
+          if (CharsetSafePrefixLength(text.c_str(), n) != want ||
+              size_t(CharsetPrefixBytes(text.c_str(), int(n))) != want ||
+              Utf8PrefixBytes(text.c_str(), n) != want) {
+            ADD_FAILURE() << testing::PrintToString(text) << " n " << n << " want " << want;
+            if (++failures > 10) return;
+          }
+        }
+        uint32_t length = 0;
+        const int valid = IsValidCharsetText(text.c_str(), &length, ZQ_CHARSET_UTF8);
+        const size_t want = IcuWholeSequences(text, text.size());
+        EXPECT_EQ(length, want) << testing::PrintToString(text);
+        EXPECT_EQ(valid, want == text.size()) << testing::PrintToString(text);
+      }
+    }
+  });
 }
 
 // The bounded copies against their byte-by-byte form (strnlen, then ICU's U8_NEXT over the n bytes)
@@ -272,40 +295,42 @@ TEST_F(Utf8, PrefixLengthAgreesWithIcu) {
 // UTF-8, placed at every offset of a block of 64 bytes with other bytes before and after it that
 // must not count.
 TEST_F(Utf8, BoundedCopiesAgreeWithTheByteByByteForm) {
-  const char *const pieces[] = {"a", "Zq ", "\xc3\xa9", "\xcc\x81", "\xe3\x81\x82", "\xe6\x9d\xb1",
-                                "\xf0\x9f\x98\x80", "\xef\xbf\xbd"};
-  const char *const breaks[] = {"\xff", "\x80", "\xc3", "\xe3\x81", "\xf0\x9f\x98", "\xc0\xaf",
-                                "\xed\xa0\x80", "\xe0\x80\x80", "\xf4\x90\x80\x80"};
-  std::mt19937 rng(30);
-  alignas(64) char area[1024];
-  for (int round = 0; round < 3000 && !HasFailure(); ++round) {
-    std::string text;
-    const size_t length = rng() % (round % 2 == 0 ? 140 : 600);
-    while (text.size() < length) {
-      if (rng() % 12 == 0) {
-        text += breaks[rng() % std::size(breaks)];
-        // Often a plain run after it, where only the break itself can be wrong.
-        if (rng() % 2 == 0) text += std::string(32 + rng() % 40, 'x');
-      } else {
-        if (rng() % 4 == 0) text += std::string(rng() % 70, 'x');
-        text += pieces[rng() % std::size(pieces)];
+  AtEveryBlockCheck([&] {
+    const char *const pieces[] = {"a", "Zq ", "\xc3\xa9", "\xcc\x81", "\xe3\x81\x82", "\xe6\x9d\xb1",
+                                  "\xf0\x9f\x98\x80", "\xef\xbf\xbd"};
+    const char *const breaks[] = {"\xff", "\x80", "\xc3", "\xe3\x81", "\xf0\x9f\x98", "\xc0\xaf",
+                                  "\xed\xa0\x80", "\xe0\x80\x80", "\xf4\x90\x80\x80"};
+    std::mt19937 rng(30);
+    alignas(64) char area[1024];
+    for (int round = 0; round < 3000 && !HasFailure(); ++round) {
+      std::string text;
+      const size_t length = rng() % (round % 2 == 0 ? 140 : 600);
+      while (text.size() < length) {
+        if (rng() % 12 == 0) {
+          text += breaks[rng() % std::size(breaks)];
+          // Often a plain run after it, where only the break itself can be wrong.
+          if (rng() % 2 == 0) text += std::string(32 + rng() % 40, 'x');
+        } else {
+          if (rng() % 4 == 0) text += std::string(rng() % 70, 'x');
+          text += pieces[rng() % std::size(pieces)];
+        }
+      }
+      text.resize(std::min(text.size(), sizeof area - 128));
+      const size_t offset = size_t(round) % 64;
+      // Before and after the text: bytes that would break UTF-8 if they were read as the text's.
+      std::memset(area, '\xe3', sizeof area);
+      std::memcpy(area + offset, text.c_str(), text.size() + 1);
+      const char *src = area + offset;
+      for (size_t n : {size_t(1), size_t(31), size_t(64), text.size() - 1, text.size(), text.size() + 1,
+                       size_t(rng()) % (text.size() + 2), size_t(rng()) % (text.size() + 2)}) {
+        if (n == 0 || n > text.size() + 1) continue;
+        const size_t k = strnlen(src, n) < n ? strnlen(src, n) : IcuWholeSequences(text, n);
+        ExpectCopyLength(src, n, k);
+        EXPECT_EQ(Utf8PrefixBytes(src, n), IcuWholeSequences(text, n));
+        if (HasFailure()) break;
       }
     }
-    text.resize(std::min(text.size(), sizeof area - 128));
-    const size_t offset = size_t(round) % 64;
-    // Before and after the text: bytes that would break UTF-8 if they were read as the text's.
-    std::memset(area, '\xe3', sizeof area);
-    std::memcpy(area + offset, text.c_str(), text.size() + 1);
-    const char *src = area + offset;
-    for (size_t n : {size_t(1), size_t(31), size_t(64), text.size() - 1, text.size(), text.size() + 1,
-                     size_t(rng()) % (text.size() + 2), size_t(rng()) % (text.size() + 2)}) {
-      if (n == 0 || n > text.size() + 1) continue;
-      const size_t k = strnlen(src, n) < n ? strnlen(src, n) : IcuWholeSequences(text, n);
-      ExpectCopyLength(src, n, k);
-      EXPECT_EQ(Utf8PrefixBytes(src, n), IcuWholeSequences(text, n));
-      if (HasFailure()) break;
-    }
-  }
+  });
 }
 
 // A code point joins the letter before it exactly when ICU gives it a combining class.

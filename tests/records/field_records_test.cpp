@@ -13,21 +13,7 @@
 
 namespace {
 
-using zq::test::mem::Decode;
-using zq::test::mem::Encode;
-using zq::test::mem::Release;
-using zq::test::rec::Bytes;
-using zq::test::rec::Cat;
-using zq::test::rec::DecodesWhole;
-using zq::test::rec::FindCodec;
-using zq::test::rec::Slot;
-using zq::test::rec::Text;
-using zq::test::rec::Word;
-using zq::test::rec::Zeros;
-
-using zq::test::rec::ExpectAfter;
-using zq::test::rec::RoundTrip;
-using zq::test::rec::Zero;
+using namespace zq::test::rec;
 
 // Control records: 88 (G1), 100 (G2), 140 (G3), 184 (G4), 100 (G5) bytes; an empty list, a null
 // text, a kind-0 union, a number: 4 each; a legacy slot 32, a name slot 256; a zeroed
@@ -482,13 +468,6 @@ TEST(FieldRecords, SetArgumentsCodeTheirLimitAsTheGenerationBefore) {
 
 // The first and the newest version of each field family, every field set, against the whole
 // wire image worked out from the tables.
-template <class T>
-Bytes Coded(bool_t (*codec)(XDR *, T *), T *r) {
-  Bytes wire;
-  EXPECT_TRUE(Encode(codec, r, &wire));
-  return wire;
-}
-
 TEST(FieldRecords, FirstAndNewestVersionsWhole) {
   char text[] = "x", help[] = "h", one[] = "F", name[] = "N", owner[] = "o";
   ZQPermissionItem perm[1] = {{3, 1}};

@@ -18,7 +18,11 @@
 
 namespace zq::test::rec {
 
+// The tests of the records take what they need with `using namespace zq::test::rec`.
 using mem::Bytes;
+using mem::Decode;
+using mem::Encode;
+using mem::Release;
 using mem::Word;
 using wire::Cat;
 using wire::Text;
@@ -88,6 +92,14 @@ void ExpectAfter(bool_t (*codec)(XDR *, T *), T *r, size_t control, const Bytes 
   ASSERT_TRUE(mem::Encode(codec, r, &wire));
   ASSERT_GE(wire.size(), control + expected.size());
   EXPECT_EQ(Bytes(wire.begin() + control, wire.begin() + control + expected.size()), expected);
+}
+
+// The wire image of r; a failing encode fails the test.
+template <class T>
+Bytes Coded(bool_t (*codec)(XDR *, T *), T *r) {
+  Bytes wire;
+  EXPECT_TRUE(mem::Encode(codec, r, &wire));
+  return wire;
 }
 
 // Encodes r and decodes the bytes into a zeroed record, which the caller releases.
