@@ -566,7 +566,7 @@ TEST(FilterRecords, FirstAndNewestVersionsWhole) {
   auto g5 = Zero<ZQGetFilterReturn_G5c>();
   g5.order = 7;
   g5.forms.kind = 1;
-  g5.forms.u.names = &forms;
+  g5.forms.u.names = reinterpret_cast<ZQNameList *>(&forms);  // the host's form under the header
   g5.executeMask = 3;
   g5.enable = 1;
   g5.qualifier.operation = 5;
