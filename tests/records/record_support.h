@@ -140,6 +140,27 @@ inline void ExpectZeroedSizes(std::initializer_list<Zeroed> table) {
   }
 }
 
+// Each set version is the create version of its label with the change mask and the new name
+// after the object's name; fill sets the other fields alike in both.
+template <class S, class C, class Fill>
+void ExpectSetIsCreateWithMask(bool_t (*setCodec)(XDR *, S *), bool_t (*createCodec)(XDR *, C *),
+                               size_t control, const char *label, const char *name, Fill fill) {
+  SCOPED_TRACE(label);
+  auto s = Zero<S>();
+  auto c = Zero<C>();
+  s.name = c.name = const_cast<char *>(name);
+  fill(s);
+  fill(c);
+  s.mask = 0xFFFF;
+  s.newName = const_cast<char *>("renamed");
+  Bytes set, create;
+  ASSERT_TRUE(mem::Encode(setCodec, &s, &set));
+  ASSERT_TRUE(mem::Encode(createCodec, &c, &create));
+  const size_t end = control + wire::Text(name).size();
+  EXPECT_EQ(set, wire::Cat({Bytes(create.begin(), create.begin() + end), mem::Word(0xFFFF),
+                            wire::Text("renamed"), Bytes(create.begin() + end, create.end())}));
+}
+
 }  // namespace zq::test::rec
 
 #endif
