@@ -21,6 +21,7 @@
 #include "records/escalation_xdr.h"
 #include "records/overlay_xdr.h"
 #include "records/activelink_xdr.h"
+#include "records/view_xdr.h"
 
 /* further records */
 

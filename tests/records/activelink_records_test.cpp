@@ -214,45 +214,29 @@ TEST(ActiveLinkRecords, SetArgumentsAreCreateArgumentsWithMaskAndNewName) {
   SetIsCreateWithMask(xdr_ZQSetActiveLinkArgs_G5d, xdr_ZQCreateActiveLinkArgs_G5d, 100, "G5d");
 }
 
-// The link name (and the owner, where there is one) at its maximum encodes, one byte more
-// fails: names 31 up to G3b and 255 from G3c, owners 31 through G4 and 255 from G5a.
-template <class T>
-bool EncodesNamed(bool_t (*codec)(XDR *, T *), const std::string &name, const std::string &owner) {
-  auto r = Zero<T>();
-  r.name = const_cast<char *>(name.c_str());
-  if constexpr (requires { r.owner; }) r.owner = const_cast<char *>(owner.c_str());
-  Bytes wire;
-  return Encode(codec, &r, &wire);
-}
-
-struct Bound {
-  const char *version;
-  size_t name, owner;  // 0: no owner in the version
-  bool (*encodes)(const std::string &name, const std::string &owner);
-};
-#define BOUND(version, name, owner)                                          \
-  {#version, name, owner, [](const std::string &n, const std::string &o) { \
-     return EncodesNamed(xdr_##version, n, o);                               \
-   }}
-
+// Names 31 up to G3b and 255 from G3c, owners 31 through G4 and 255 from G5a.
 TEST(ActiveLinkRecords, NameAndOwnerMaxima) {
-  const Bound table[] = {
-      BOUND(ZQSetActiveLinkArgs_G1, 31, 0),      BOUND(ZQCreateActiveLinkArgs_G1, 31, 0),
-      BOUND(ZQSetActiveLinkArgs_G2a, 31, 31),    BOUND(ZQCreateActiveLinkArgs_G2c, 31, 31),
-      BOUND(ZQSetActiveLinkArgs_G3b, 31, 31),    BOUND(ZQCreateActiveLinkArgs_G3b, 31, 31),
-      BOUND(ZQSetActiveLinkArgs_G3c, 255, 31),   BOUND(ZQCreateActiveLinkArgs_G3c, 255, 31),
-      BOUND(ZQSetActiveLinkArgs_G4, 255, 31),    BOUND(ZQCreateActiveLinkArgs_G4, 255, 31),
-      BOUND(ZQSetActiveLinkArgs_G5a, 255, 255),  BOUND(ZQCreateActiveLinkArgs_G5a, 255, 255),
-      BOUND(ZQSetActiveLinkArgs_G5d, 255, 255),  BOUND(ZQCreateActiveLinkArgs_G5d, 255, 255),
-  };
-  for (const Bound &b : table) {
-    SCOPED_TRACE(b.version);
-    EXPECT_TRUE(b.encodes(std::string(b.name, 'n'), ""));
-    EXPECT_FALSE(b.encodes(std::string(b.name + 1, 'n'), ""));
-    if (b.owner == 0) continue;
-    EXPECT_TRUE(b.encodes("n", std::string(b.owner, 'o')));
-    EXPECT_FALSE(b.encodes("n", std::string(b.owner + 1, 'o')));
-  }
+  ExpectMaxima({
+      ZQ_MAXIMUM(ZQSetActiveLinkArgs_G1, name, 31),
+      ZQ_MAXIMUM(ZQSetActiveLinkArgs_G1, newName, 31),
+      ZQ_MAXIMUM(ZQCreateActiveLinkArgs_G1, name, 31),
+      ZQ_MAXIMUM(ZQSetActiveLinkArgs_G2a, owner, 31),
+      ZQ_MAXIMUM(ZQCreateActiveLinkArgs_G2c, name, 31),
+      ZQ_MAXIMUM(ZQSetActiveLinkArgs_G3b, name, 31),
+      ZQ_MAXIMUM(ZQCreateActiveLinkArgs_G3b, name, 31),
+      ZQ_MAXIMUM(ZQSetActiveLinkArgs_G3c, name, 255),
+      ZQ_MAXIMUM(ZQSetActiveLinkArgs_G3c, newName, 255),
+      ZQ_MAXIMUM(ZQSetActiveLinkArgs_G3c, owner, 31),
+      ZQ_MAXIMUM(ZQCreateActiveLinkArgs_G3c, name, 255),
+      ZQ_MAXIMUM(ZQSetActiveLinkArgs_G4, owner, 31),
+      ZQ_MAXIMUM(ZQCreateActiveLinkArgs_G4, owner, 31),
+      ZQ_MAXIMUM(ZQSetActiveLinkArgs_G5a, owner, 255),
+      ZQ_MAXIMUM(ZQCreateActiveLinkArgs_G5a, owner, 255),
+      ZQ_MAXIMUM(ZQSetActiveLinkArgs_G5c, extraName, 255),
+      ZQ_MAXIMUM(ZQSetActiveLinkArgs_G5d, name, 255),
+      ZQ_MAXIMUM(ZQCreateActiveLinkArgs_G5d, name, 255),
+      ZQ_MAXIMUM(ZQCreateActiveLinkArgs_G5d, owner, 255),
+  });
 }
 
 // The newest results code the owner in place (at most 254 bytes of its slot); the ones before

@@ -161,6 +161,30 @@ void ExpectSetIsCreateWithMask(bool_t (*setCodec)(XDR *, S *), bool_t (*createCo
                             wire::Text("renamed"), Bytes(create.begin() + end, create.end())}));
 }
 
+// A text member at its maximum encodes, one byte more fails; the other members stay zero.
+struct Maximum {
+  const char *version, *member;
+  size_t max;
+  bool (*encodes)(const std::string &text);
+};
+#define ZQ_MAXIMUM(version, member, max)                                 \
+  zq::test::rec::Maximum {                                               \
+    #version, #member, max, [](const std::string &text) {                \
+      auto r = zq::test::rec::Zero<version>();                           \
+      r.member = const_cast<char *>(text.c_str());                       \
+      zq::test::mem::Bytes wire;                                         \
+      return zq::test::mem::Encode(xdr_##version, &r, &wire);          \
+    }                                                                    \
+  }
+
+inline void ExpectMaxima(std::initializer_list<Maximum> table) {
+  for (const Maximum &m : table) {
+    SCOPED_TRACE(std::string(m.version) + "." + m.member);
+    EXPECT_TRUE(m.encodes(std::string(m.max, 'n')));
+    EXPECT_FALSE(m.encodes(std::string(m.max + 1, 'n')));
+  }
+}
+
 }  // namespace zq::test::rec
 
 #endif
