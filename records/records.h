@@ -22,6 +22,8 @@
 #include "records/overlay_xdr.h"
 #include "records/activelink_xdr.h"
 #include "records/view_xdr.h"
+#include "records/namedcontent_xdr.h"
+#include "records/objectfile_xdr.h"
 
 /* further records */
 

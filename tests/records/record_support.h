@@ -161,6 +161,25 @@ void ExpectSetIsCreateWithMask(bool_t (*setCodec)(XDR *, S *), bool_t (*createCo
                             wire::Text("renamed"), Bytes(create.begin() + end, create.end())}));
 }
 
+// Decodes the bytes with the codec and codes them again: true when every byte was read and the
+// same bytes come back.
+inline bool Recodes(const char *codec, const Bytes &wire) {
+  const gen::CodecInfo *c = FindCodec(codec);
+  if (c == nullptr) return false;
+  std::vector<char> buf(wire.begin(), wire.end()), record(c->size, 0), out(wire.size() + 64);
+  XDR x;
+  zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_DECODE, nullptr);
+  bool ok = c->codec(&x, record.data()) && xdr_getpos(&x) == buf.size();
+  XDR e;
+  zq_xdrmem_create(&e, out.data(), static_cast<u_int>(out.size()), XDR_ENCODE, nullptr);
+  ok = ok && c->codec(&e, record.data()) && xdr_getpos(&e) == wire.size() &&
+       Bytes(out.begin(), out.begin() + wire.size()) == wire;
+  XDR f;
+  zq_xdrmem_create(&f, nullptr, 0, XDR_FREE, nullptr);
+  c->codec(&f, record.data());
+  return ok;
+}
+
 // A text member at its maximum encodes, one byte more fails; the other members stay zero.
 struct Maximum {
   const char *version, *member;

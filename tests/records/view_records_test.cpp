@@ -185,25 +185,6 @@ TEST(ViewRecords, FirstVersionsWhole) {
   EXPECT_EQ(Coded(xdr_ZQDeleteVUIArgs_G2, &d), Cat({Zeros(100), Text("f"), Word(4)}));
 }
 
-// Decodes the bytes with the codec and codes them again: true when every byte was read and the
-// same bytes come back.
-bool Recodes(const char *codec, const Bytes &wire) {
-  const zq::gen::CodecInfo *c = FindCodec(codec);
-  if (c == nullptr) return false;
-  std::vector<char> buf(wire.begin(), wire.end()), record(c->size, 0), out(wire.size() + 64);
-  XDR x;
-  zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_DECODE, nullptr);
-  bool ok = c->codec(&x, record.data()) && xdr_getpos(&x) == buf.size();
-  XDR e;
-  zq_xdrmem_create(&e, out.data(), static_cast<u_int>(out.size()), XDR_ENCODE, nullptr);
-  ok = ok && c->codec(&e, record.data()) && xdr_getpos(&e) == wire.size() &&
-       Bytes(out.begin(), out.begin() + wire.size()) == wire;
-  XDR f;
-  zq_xdrmem_create(&f, nullptr, 0, XDR_FREE, nullptr);
-  c->codec(&f, record.data());
-  return ok;
-}
-
 // The view read and multiple-read arguments code the bytes of the field ones of their
 // generation; the view id stands where the field id does.
 TEST(ViewRecords, ArgumentsCodeTheFieldArgumentsBytes) {
