@@ -182,4 +182,20 @@ int ExportItemListToHostWhole(ZQExportItemList *list) {
       });
 }
 
+void ReleaseSchemaRefCallerForm(ZQWorkflowSchemaRef *holder) {
+  if (holder == nullptr || holder->u.names == nullptr) return;
+  FreeNameList(reinterpret_cast<ZQNameList *>(holder->u.names), 1);
+  holder->u.names = nullptr;
+}
+
+void ReleaseSchemaRefListCallerForm(ZQWorkflowSchemaRefList *list) {
+  if (list == nullptr) return;
+  if (list->items != nullptr) {
+    for (uint32_t i = 0; i < list->count; ++i) ReleaseSchemaRefCallerForm(&list->items[i]);
+    std::free(list->items);
+  }
+  list->count = 0;
+  list->items = nullptr;
+}
+
 }  // namespace zq::api

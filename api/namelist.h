@@ -12,6 +12,12 @@ namespace zq::api {
 int SchemaRefListFromHostWhole(ZQWorkflowSchemaRefList *list);
 int ExportItemListToHostWhole(ZQExportItemList *list);
 
+// Release references whose name lists are in the caller's form (slots), as a reply's are once
+// converted, when they are not handed over; the holders and the array go too, the list is left
+// empty. The host's form is released by the references' codec.
+void ReleaseSchemaRefCallerForm(ZQWorkflowSchemaRef *holder);
+void ReleaseSchemaRefListCallerForm(ZQWorkflowSchemaRefList *list);
+
 }  // namespace zq::api
 
 #endif

@@ -173,17 +173,21 @@ TEST(Holders, SchemaReferencesConvertTheirListAndStopAtTheFirstError) {
 }
 
 TEST(Holders, AWholeConversionNeverLeavesAListInTheOtherForm) {
-  ZQWorkflowSchemaRef refs[] = {Ref(HostList({{4, "one"}})), Ref(HostList({{300, k255}})),
-                                Ref(HostList({{4, "two"}, {4, "six"}}))};
+  auto *refs = static_cast<ZQWorkflowSchemaRef *>(std::calloc(3, sizeof(ZQWorkflowSchemaRef)));
+  refs[0] = Ref(HostList({{4, "one"}}));
+  refs[1] = Ref(HostList({{300, k255}}));
+  refs[2] = Ref(HostList({{4, "two"}, {4, "six"}}));
   ZQWorkflowSchemaRefList list{3, refs};
   EXPECT_EQ(zq::api::SchemaRefListFromHostWhole(&list), 103);
   std::vector<size_t> counts;
-  for (ZQWorkflowSchemaRef &r : refs) {
-    counts.push_back(r.u.names->count);
-    // Every list is now in the caller's form and released as such.
-    FreeNameList(reinterpret_cast<ZQNameList *>(r.u.names), 1);
-  }
+  for (uint32_t i = 0; i < 3; ++i) counts.push_back(refs[i].u.names->count);
   EXPECT_EQ(counts, (std::vector<size_t>{1, 0, 0}));
+  EXPECT_STREQ(reinterpret_cast<ZQNameList *>(refs[0].u.names)->items[0], "one");
+  // Every list is now in the caller's form and released as such.
+  zq::api::ReleaseSchemaRefListCallerForm(&list);
+  EXPECT_EQ(list.count, 0u);
+  EXPECT_EQ(list.items, nullptr);
+  zq::api::ReleaseSchemaRefListCallerForm(&list);  // a second release does nothing
 
   // Export items the other way round, with memory running out on the second list.
   const int points = ForEachAllocationFailure([] {

@@ -203,6 +203,25 @@ TEST(DupFieldLimit, EveryFailureLeavesNothing) {
                          {2, static_cast<ZQCurrencyCodeItem *>(calloc(2, sizeof(ZQCurrencyCodeItem)))}};
   memcpy(currency.u.currency.secondCodes.items[1].code, "EUR", 4);
   sources.push_back(currency);
+  // Qualifier trees: through the query's pointer, and held in place by a table limit.
+  auto negation = [] {
+    auto *inner = static_cast<ZQQualifierStruct *>(calloc(1, sizeof(ZQQualifierStruct)));
+    inner->operation = 3;
+    inner->u.negated = static_cast<ZQQualifierStruct *>(calloc(1, sizeof(ZQQualifierStruct)));
+    return inner;
+  };
+  ZQFieldLimit query{};
+  query.dataType = 8;
+  query.u.enumeration.style = 3;
+  strcpy(query.u.enumeration.u.query.schema, "Colours");
+  query.u.enumeration.u.query.qualifier = negation();
+  sources.push_back(query);
+  ZQFieldLimit table{};
+  table.dataType = 33;
+  table.u.table.qualifier.operation = 3;
+  table.u.table.qualifier.u.negated = negation();
+  strcpy(table.u.table.schema, "Rows");
+  sources.push_back(table);
   for (ZQFieldLimit &source : sources) {
     SCOPED_TRACE("data type " + std::to_string(source.dataType));
     Bytes expected;
