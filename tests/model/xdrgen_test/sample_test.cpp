@@ -210,6 +210,77 @@ TEST(GeneratedShapes, ListCopyCapacityAndRollback) {
   });
 }
 
+SampleKept Kept() {
+  SampleKept k;
+  memset(&k, 0, sizeof k);
+  strcpy(k.label, "abc");
+  k.shared.kind = 4;
+  k.shared.u.text = strdup("x");
+  k.count = 5;
+  k.note = strdup("n");
+  k.inner = static_cast<SampleInner *>(calloc(1, sizeof(SampleInner)));
+  k.inner->text = strdup("i");
+  k.inner->n = 2;
+  return k;
+}
+
+TEST(GeneratedShapes, KeptStatesOfEveryForm) {
+  SampleKept k = Kept();
+  FreeSampleKept(&k, 0);
+  EXPECT_EQ(k.label[0], '\0');
+  EXPECT_STREQ(k.label + 1, "bc");  // emptied, not cleared
+  EXPECT_EQ(k.shared.kind, 3);      // the holder's reset after the member's own (7)
+  EXPECT_EQ(k.shared.u.text, nullptr);
+  EXPECT_EQ(k.count, 0u);
+  EXPECT_EQ(k.note, nullptr);
+  EXPECT_EQ(k.inner, nullptr);  // released through its slot
+  SampleKept again = k;
+  FreeSampleKept(&k, 0);
+  EXPECT_EQ(memcmp(&again, &k, sizeof k), 0);
+
+  SampleKept z = Kept();
+  FreeSampleKeptZero(&z, 0);
+  const auto *bytes = reinterpret_cast<const unsigned char *>(&z);
+  for (size_t i = 0; i < sizeof z; ++i) ASSERT_EQ(bytes[i], 0) << i;
+
+  SampleInner *inner = static_cast<SampleInner *>(calloc(1, sizeof(SampleInner)));
+  inner->text = strdup("t");
+  inner->n = 4;
+  FreeSampleInner(&inner, 0);  // kept: the block and its numbers stay
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->text, nullptr);
+  EXPECT_EQ(inner->n, 4u);
+  FreeSampleInner(&inner, 1);
+  EXPECT_EQ(inner, nullptr);
+  FreeSampleInner(&inner, 1);
+}
+
+TEST(GeneratedShapes, StructInAUnionArmCopiedInPlace) {
+  SampleHolder h;
+  memset(&h, 0, sizeof h);
+  h.kind = 1;
+  h.u.kept = Kept();
+  Bytes wire;
+  ASSERT_TRUE(Encode(xdr_SampleHolder, &h, &wire));
+  zq::test::ForEachAllocationFailure([&] {
+    SampleHolder copy;
+    memset(&copy, 0x5a, sizeof copy);
+    int rc = DupSampleHolder(&copy, &h);
+    if (zq::test::InjectedFailure()) {
+      EXPECT_EQ(rc, 300);
+    } else {
+      ASSERT_EQ(rc, 0);
+      EXPECT_STREQ(copy.u.kept.label, "abc");
+      EXPECT_NE(copy.u.kept.note, h.u.kept.note);
+      Bytes again;
+      ASSERT_TRUE(Encode(xdr_SampleHolder, &copy, &again));
+      EXPECT_EQ(again, wire);
+    }
+    FreeSampleHolder(&copy, 0);
+  });
+  FreeSampleHolder(&h, 0);
+}
+
 TEST(GeneratedShapes, RoundTripOfTheSamples) {
   for (const zq::gen::CodecInfo &c : zq::gen::Xdrgen_testCodecs()) {
     for (unsigned seed = 0; seed < 8; ++seed) {
