@@ -105,12 +105,14 @@ class Codecs:
             fn = 'OpaqueSlot' if t.raw else 'FixedSlot'
             out.append(f"  return zq::gen::{fn}(xdrs, objp, {t.size}u);")
         elif t.kind == 'bytes':
+            mx = '' if t.max == NO_MAX else f", {t.max}u"
+            coded = f"zq::gen::CountedBytes(xdrs, &objp->{t.m2}, &objp->{t.m1}{mx})"
             if t.guarded:
                 out.append("  return ZQGuardOpaqueOnHook(xdrs, nullptr) &&")
-                out.append(f"         zq::gen::CountedBytes(xdrs, &objp->{t.m2}, &objp->{t.m1}) &&")
+                out.append(f"         {coded} &&")
                 out.append("         ZQGuardOpaqueOffHook(xdrs, nullptr);")
             else:
-                out.append(f"  return zq::gen::CountedBytes(xdrs, &objp->{t.m2}, &objp->{t.m1});")
+                out.append(f"  return {coded};")
         elif t.kind == 'list':
             if t.elem.kind == 'named' and t.elem.coding == 'inline':
                 # slots of an array the primitive allocates are zeroed already

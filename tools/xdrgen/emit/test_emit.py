@@ -30,6 +30,30 @@ class Codecs(unittest.TestCase):
                     model(bad)
                 self.assertIn(fragment, str(cm.exception))
 
+    def test_bytes_maximum(self):
+        m = model('bytes B\nbytes S max 256 layout B')
+        self.assertIs(m.types['S'].primary, m.types['B'])  # one memory, two codings
+        self.assertFalse(m.same_coding(m.types['S'], m.types['B'], set()))
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        self.assertIn('CountedBytes(xdrs, &objp->bytes, &objp->length, 256u)',
+                      '\n'.join(e.codec_body(m.types['S'])))
+        self.assertIn('CountedBytes(xdrs, &objp->bytes, &objp->length);',
+                      '\n'.join(e.codec_body(m.types['B'])))
+        with self.assertRaises(DescriptionError) as cm:
+            model('bytes S max many')
+        self.assertIn('max needs a number', str(cm.exception))
+
+    def test_slotless_hooks_run_once_in_every_mode(self):
+        m = model('bytes B\nstruct S\n  k u32\n  on @on\n  b B\n  off @off\nend')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        body = '\n'.join(e.codec_body(m.types['S']))
+        free, _, coding = body.partition('return TRUE;\n  }')
+        for path in (free, coding):
+            self.assertEqual(path.count('ZQGuardOpaqueOnHook(xdrs, nullptr)'), 1)
+            self.assertEqual(path.count('ZQGuardOpaqueOffHook(xdrs, nullptr)'), 1)
+            self.assertLess(path.index('OnHook'), path.index('xdr_B('))
+            self.assertLess(path.index('xdr_B('), path.index('OffHook'))
+
     def test_free_mode_visits_only_what_holds_memory(self):
         m = model('fixed N 8\nstruct P\n  n N\n  k u32\nend\n'
                   'struct R\n  k u32\n  t text\n  ps P[]\n  on @on\n  v u32[3]\n  off @off\nend\n'

@@ -108,7 +108,7 @@ class Layouts:
         if a.kind == 'fixed':
             return a.size == b.size and a.raw == b.raw
         if a.kind == 'bytes':
-            return a.guarded == b.guarded
+            return a.guarded == b.guarded and a.max == b.max
         assume.add((a.name, b.name))
         if a.kind == 'list':
             return a.max == b.max and self.ft_same_coding(a.elem, b.elem, assume)

@@ -82,11 +82,15 @@ class Parser(LineReader):
 
     def stmt_bytes(self, line, w, loc, file):
         if len(w) < 2:
-            fail(loc, "expected 'bytes NAME [guarded] [layout TYPE]'")
+            fail(loc, "expected 'bytes NAME [guarded] [max N] [layout TYPE]'")
         opts = parse_options(w[2:], loc, {'guarded': False, 'layout': True, 'codec': True,
-                                          'length': True, 'data': True})
+                                          'length': True, 'data': True, 'max': True})
         t = Type(w[1], 'bytes', loc, file, guarded='guarded' in opts, layout_of=opts.get('layout'),
                  m1=opts.get('length', 'length'), m2=opts.get('data', 'bytes'))
+        if 'max' in opts:
+            if not opts['max'].isdigit():
+                fail(loc, 'max needs a number')
+            t.max = int(opts['max'])
         self.codec_opt(t, opts, loc)
         self.add_type(t)
 
