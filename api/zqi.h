@@ -108,9 +108,6 @@ ZQ_EXPORT void QueryServerCharset(void);
 ZQ_EXPORT uint32_t ZQIGetServerCharSet(ZQCallContext *context, char *charsetName,
                                        ZQStatusList *status);
 
-/* Host-form name lists: releases the texts and the item array (and the holder when
- * releaseHolder is not 0). */
-ZQ_EXPORT void FreeCountedStringList(ZQCountedStringList *list, unsigned char releaseHolder);
 /* Moves the texts of a host-form list into a text list; 0, or 300 (the host list released). */
 ZQ_EXPORT int CountedStringListToTextList(ZQTextList *texts, ZQCountedStringList *list);
 
