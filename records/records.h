@@ -20,6 +20,7 @@
 #include "records/filter_xdr.h"
 #include "records/escalation_xdr.h"
 #include "records/overlay_xdr.h"
+#include "records/export_xdr.h"
 
 /* further records */
 
