@@ -203,23 +203,11 @@ TEST(FilterRecords, OneFormNameInTheMiddleGenerations) {
 template <class S, class C>
 void SetIsCreateWithMask(bool_t (*setCodec)(XDR *, S *), bool_t (*createCodec)(XDR *, C *),
                          size_t control, const char *label) {
-  SCOPED_TRACE(label);
-  auto s = Zero<S>();
-  auto c = Zero<C>();
-  s.name = c.name = const_cast<char *>("flt");
-  s.order = c.order = 500;
-  s.executeMask = c.executeMask = 0x7F;
-  s.helpText = c.helpText = const_cast<char *>("help");
-  s.mask = 0xFFFF;
-  s.newName = const_cast<char *>("renamed");
-  Bytes set, create;
-  ASSERT_TRUE(Encode(setCodec, &s, &set));
-  ASSERT_TRUE(Encode(createCodec, &c, &create));
-  const size_t name = control + Text("flt").size();
-  const Bytes expected =
-      Cat({Bytes(create.begin(), create.begin() + name), Word(0xFFFF), Text("renamed"),
-           Bytes(create.begin() + name, create.end())});
-  EXPECT_EQ(set, expected);
+  ExpectSetIsCreateWithMask(setCodec, createCodec, control, label, "flt", [](auto &r) {
+    r.order = 500;
+    r.executeMask = 0x7F;
+    r.helpText = const_cast<char *>("help");
+  });
 }
 
 TEST(FilterRecords, SetArgumentsAreCreateArgumentsWithMaskAndNewName) {
@@ -566,7 +554,7 @@ TEST(FilterRecords, FirstAndNewestVersionsWhole) {
   auto g5 = Zero<ZQGetFilterReturn_G5c>();
   g5.order = 7;
   g5.forms.kind = 1;
-  g5.forms.u.names = &forms;
+  g5.forms.u.names = reinterpret_cast<ZQNameList *>(&forms);  // the host's form under the header
   g5.executeMask = 3;
   g5.enable = 1;
   g5.qualifier.operation = 5;
