@@ -34,7 +34,12 @@ Bytes Slot(const std::string &text, size_t size) {
 
 ZQExportItemV1 itemV1 = {1, "form"};
 ZQCountedString element = {4, S("view")};
-ZQExportItem item = {2, "form", {1, &element}};
+ZQExportItem item = {2, "form", {}};
+// the record holds the element names in the host's counted form, under the name list's header
+ZQExportItem *Item() {
+  item.elements = {1, reinterpret_cast<ZQName *>(&element)};
+  return &item;
+}
 char abc[] = "abc";  // the counted text sends its NUL: length 4
 const std::string kKey30(30, 'k');
 
@@ -51,7 +56,7 @@ const auto kExportNamed = [](auto &r) {  // G2, G3a
   r.name = S("out");
 };
 const auto kExportOption = [](auto &r) {  // G3b: the newer items and an option
-  r.items = {1, &item}, r.name = S("out"), r.option = 3;
+  r.items = {1, Item()}, r.name = S("out"), r.option = 3;
 };
 const auto kExportLocked = [](auto &r) {  // a short key: the slot goes whole all the same
   kExportOption(r);
@@ -77,11 +82,11 @@ const auto kImportSlotsV1 = [](auto &r) {  // G3b: the slots stay in memory
   r.slotBefore = 0x11, r.slotAfter = 0x22, r.option = 5;
 };
 const auto kImportSlots = [](auto &r) {
-  r.items = {1, &item}, r.importText = {4, abc}, r.option = 5;
+  r.items = {1, Item()}, r.importText = {4, abc}, r.option = 5;
   r.slotBefore = 0x11, r.slotAfter = 0x22;
 };
 const auto kImportPlain = [](auto &r) {  // G5b and the buffer record
-  r.items = {1, &item}, r.importText = {4, abc}, r.option = 5;
+  r.items = {1, Item()}, r.importText = {4, abc}, r.option = 5;
 };
 const auto kImport = [](auto &r) {
   kImportPlain(r);
