@@ -154,22 +154,6 @@ uint32_t ZQIGetServerCharSet(ZQCallContext *, char *charsetName, ZQStatusList *)
   return 0;
 }
 
-void FreeCountedStringList(ZQCountedStringList *list, unsigned char releaseHolder) {
-  if (list == nullptr) return;
-  if (list->items != nullptr) {
-    for (uint32_t i = 0; i < list->count; ++i) {
-      if (list->items[i].length != 0) std::free(list->items[i].bytes);
-    }
-    std::free(list->items);
-  }
-  if (releaseHolder != 0) {
-    std::free(list);
-    return;
-  }
-  list->count = 0;
-  list->items = nullptr;
-}
-
 int CountedStringListToTextList(ZQTextList *texts, ZQCountedStringList *list) {
   if (texts == nullptr) {
     FreeCountedStringList(list, 0);

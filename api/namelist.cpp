@@ -167,7 +167,8 @@ int Whole(List *list, Convert convert, Release release) {
 
 int SchemaRefListFromHostWhole(ZQWorkflowSchemaRefList *list) {
   return Whole(list, WorkflowSchemaRefFromHost, [](ZQWorkflowSchemaRef *holder) {
-    FreeCountedStringList(holder->u.names, 0);
+    // converted ones hold the host's form under the header
+    FreeCountedStringList(reinterpret_cast<ZQCountedStringList *>(holder->u.names), 0);
   });
 }
 

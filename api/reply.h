@@ -12,8 +12,11 @@
 #ifndef ZQ_API_REPLY_H
 #define ZQ_API_REPLY_H
 
+#include <arpa/inet.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <type_traits>
 
@@ -146,6 +149,14 @@ consteval size_t StatusMembers(ReplyTable table) {
   for (const ReplyMember &m : table) n += m.form == Form::Status ? 1 : 0;
   return n;
 }
+
+// The header in front of reply data, its numbers in host order.
+inline ZQDataReplyHeader ReadDataReplyHeader(const void *bytes) {
+  ZQDataReplyHeader header;
+  std::memcpy(&header, bytes, sizeof header);
+  return {ntohl(header.compressed), ntohl(header.uncompressedLength)};
+}
+static_assert(sizeof(ZQDataReplyHeader) == 8);
 
 // The replies of the generic records.
 inline constexpr ReplyMember kStatusReturnReply[] = {

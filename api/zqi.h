@@ -108,9 +108,6 @@ ZQ_EXPORT void QueryServerCharset(void);
 ZQ_EXPORT uint32_t ZQIGetServerCharSet(ZQCallContext *context, char *charsetName,
                                        ZQStatusList *status);
 
-/* Host-form name lists: releases the texts and the item array (and the holder when
- * releaseHolder is not 0). */
-ZQ_EXPORT void FreeCountedStringList(ZQCountedStringList *list, unsigned char releaseHolder);
 /* Moves the texts of a host-form list into a text list; 0, or 300 (the host list released). */
 ZQ_EXPORT int CountedStringListToTextList(ZQTextList *texts, ZQCountedStringList *list);
 
@@ -129,6 +126,71 @@ ZQ_EXPORT int WorkflowSchemaRefListFromHost(ZQWorkflowSchemaRefList *list);
 ZQ_EXPORT int WorkflowSchemaRefListToHost(ZQWorkflowSchemaRefList *list);
 ZQ_EXPORT int ExportItemListToHost(ZQExportItemList *list);
 ZQ_EXPORT int ExportItemListFromHost(ZQExportItemList *list);
+
+/* --- Entries
+ * Each returns the severity of the status list's first entry (0 on success), or 4 without a
+ * status list. List inputs may be null (sent empty) unless said otherwise; the caller's texts
+ * are sent by pointer, its lists as copies. Outputs become the caller's, released with the
+ * Free routines of their types. ZQIGetEntry adds to the status list; the others reset it. */
+ZQ_EXPORT uint32_t ZQIGetEntry(ZQCallContext *context, const char *schema,
+                               const ZQEntryIdList *entry, const ZQNumericIdList *fields,
+                               ZQFieldValueList *values, ZQStatusList *status);
+/* An empty or null values list changes nothing and returns 0 without calling the host. */
+ZQ_EXPORT uint32_t ZQISetEntry(ZQCallContext *context, const char *schema,
+                               const ZQEntryIdList *entry, const ZQFieldValueList *values,
+                               uint32_t timestamp, uint32_t option, ZQStatusList *status);
+/* newEntryId (optional) is a 16-byte buffer: at most 15 characters and a NUL, empty on failure. */
+ZQ_EXPORT uint32_t ZQICreateEntry(ZQCallContext *context, const char *schema,
+                                  const ZQFieldValueList *values, char *newEntryId,
+                                  ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIDeleteEntry(ZQCallContext *context, const char *schema,
+                                  const ZQEntryIdList *entry, uint32_t option,
+                                  ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIMergeEntry(ZQCallContext *context, const char *schema,
+                                 const ZQFieldValueList *values, uint32_t mergeOption,
+                                 char *newEntryId, ZQStatusList *status);
+/* entries is required (105 without it); matches optional. */
+ZQ_EXPORT uint32_t ZQIGetListEntry(ZQCallContext *context, const char *schema,
+                                   const ZQQualifierStruct *query,
+                                   const ZQEntryListFieldList *listFields, const ZQSortList *sort,
+                                   uint32_t firstEntry, uint32_t maxEntries, ZQFlagByte flag,
+                                   ZQEntryList *entries, uint32_t *matches, ZQStatusList *status);
+/* entries (233 without it) and found (292 without it) are required; values optional. */
+ZQ_EXPORT uint32_t ZQIGetMultipleEntries(ZQCallContext *context, const char *schema,
+                                         const ZQEntryIdListList *entries,
+                                         const ZQNumericIdList *fields, ZQFlagByteList *found,
+                                         ZQFieldValueListList *values, ZQStatusList *status);
+/* sqlText must not be empty (261); rows is required (105). */
+ZQ_EXPORT uint32_t ZQIGetListSQL(ZQCallContext *context, const char *sqlText, uint32_t maxRows,
+                                 ZQValueListList *rows, uint32_t *matches, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIServiceEntry(ZQCallContext *context, const char *schema,
+                                   const ZQEntryIdList *entry, const ZQFieldValueList *inputValues,
+                                   const ZQNumericIdList *fields, ZQFieldValueList *outputValues,
+                                   ZQStatusList *status);
+/* The 8 bytes in front of the data of a large value or an export, both numbers big-endian
+ * (network order): compressed flag (0: plain data follows; else a compression container) and the
+ * data's length once uncompressed. */
+typedef struct ZQDataReplyHeader {
+  uint32_t compressed;
+  uint32_t uncompressedLength;
+} ZQDataReplyHeader;
+
+/* Reads one large byte value into a new buffer: location is required and must be of type
+ * ZQ_LOC_BUFFER (8700 otherwise); it receives the buffer (the caller's, released with free) and
+ * its size, unpacked when the host sent it compressed. */
+ZQ_EXPORT uint32_t ZQIGetEntryBLOB(ZQCallContext *context, const char *schema,
+                                   const ZQEntryIdList *entry, uint32_t fieldId,
+                                   ZQAttachLocation *location, ZQStatusList *status);
+/* Entries with their field values; entries and matches are optional. */
+ZQ_EXPORT uint32_t ZQIGetListEntryWithFields(ZQCallContext *context, const char *schema,
+                                             const ZQQualifierStruct *query,
+                                             const ZQEntryListFieldList *fields,
+                                             const ZQSortList *sort, uint32_t firstEntry,
+                                             uint32_t maxEntries, ZQFlagByte flag,
+                                             ZQEntryWithFieldsList *entries, uint32_t *matches,
+                                             ZQStatusList *status);
+/* 1 when both ids are given and equal part by part, else 0. */
+ZQ_EXPORT int32_t EntryIdListsEqual(const ZQEntryIdList *a, const ZQEntryIdList *b);
 
 ZQ_END_DECLS
 

@@ -160,7 +160,7 @@ int ParseBackslashList(const char *text, CodeNumberList *list) {
       declared < 0 ? 0ULL - static_cast<unsigned long long>(declared) : declared;
   // The declared count drives an allocation: it is bounded by the entries actually present.
   unsigned long long present = 0;
-  for (const char *p = first + 1, *next; present < count && NextEntry(p, &next); p = next) {
+  for (const char *p = first + 1, *next = nullptr; present < count && NextEntry(p, &next); p = next) {
     ++present;
   }
   if (present == 0) return 0;
@@ -168,7 +168,7 @@ int ParseBackslashList(const char *text, CodeNumberList *list) {
   if (!entries) return 300;
   const char *p = first + 1;
   for (unsigned long long i = 0; i < present; ++i) {
-    const char *next;
+    const char *next = nullptr;
     const char *codeEnd = NextEntry(p, &next);
     CodeNumberEntry &e = entries[i];
     size_t k = CharsetSafeCopyLen(e.code, p, std::min<size_t>(codeEnd - p, 3));

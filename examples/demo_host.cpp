@@ -5,6 +5,7 @@
 //   zq_demo_host [path of libzqapi.so]
 #include <dlfcn.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "api/zqi.h"
+#include "charset/zipbuf.h"
+#include "testhost/entryhost.h"
 #include "testhost/testhost.h"
 
 namespace {
@@ -46,6 +49,11 @@ const char *SlotName(uint16_t slot) {
   switch (slot) {
     case 1526: return "begin of call";
     case 1527: return "end of call";
+    case 1528: return "get entry";
+    case 1529: return "get large value";
+    case 1531: return "set entry";
+    case 1532: return "create entry";
+    case 1533: return "delete entry";
     case 1577: return "server information";
     case 1680: return "interface version";
     case 1686: return "cache-change permission";
@@ -91,6 +99,77 @@ void ShowStatus(const ZQStatusList &status) {
   }
 }
 
+// The library's field-value codec, reached through a wrapper of the host's codec type.
+decltype(xdr_ZQFieldValueList) *gFieldValueCodec = nullptr;
+bool_t FieldValueListCodec(XDR *stream, void *list) {
+  return gFieldValueCodec(stream, static_cast<ZQFieldValueList *>(list));
+}
+
+std::string IdText(const ZQEntryIdList &id) {
+  std::string text;
+  for (uint32_t i = 0; i < id.count; ++i) {
+    if (i != 0) text += "|";
+    text.append(id.items[i], strnlen(id.items[i], sizeof(ZQEntryId)));
+  }
+  return "\"" + text + "\"";
+}
+
+std::string ValuesText(const ZQFieldValueList &values) {
+  std::string text = "{";
+  for (uint32_t i = 0; i < values.count; ++i) {
+    const ZQFieldValue &v = values.items[i];
+    if (i != 0) text += ", ";
+    text += std::to_string(v.fieldId) + ": ";
+    if (v.value.kind == 4 && v.value.u.text != nullptr) {
+      text += std::string("\"") + v.value.u.text + "\"";
+    } else if (v.value.kind == 2) {
+      text += std::to_string(v.value.u.integer);
+    } else {
+      text += "kind " + std::to_string(v.value.kind);
+    }
+  }
+  return text + "}";
+}
+
+// Prints the argument record each entry procedure receives, then lets the store answer.
+void ShowEntryArguments(Host &host) {
+  for (uint16_t slot : {1528, 1531, 1532, 1533}) {
+    zq::testhost::Binding b = host.BindingOf(slot);
+    b.handler = [slot, serve = b.handler](const Call &call, void *args, void *result) {
+      switch (slot) {
+        case 1532: {
+          const auto &a = *static_cast<const ZQCreateEntryArgs *>(args);
+          std::printf("    host receives schema \"%s\", values %s\n", a.schema,
+                      ValuesText(a.values).c_str());
+          break;
+        }
+        case 1531: {
+          const auto &a = *static_cast<const ZQSetEntryArgs *>(args);
+          std::printf("    host receives schema \"%s\", entry %s, values %s, timestamp %d, "
+                      "option %u\n",
+                      a.schema, IdText(a.entryId).c_str(), ValuesText(a.values).c_str(),
+                      a.timestamp, a.option);
+          break;
+        }
+        case 1528: {
+          const auto &a = *static_cast<const ZQGetEntryArgs *>(args);
+          std::printf("    host receives schema \"%s\", entry %s, %u field ids, values wanted %u\n",
+                      a.schema, IdText(a.entryId).c_str(), a.fieldIds.count, a.valuesWanted);
+          break;
+        }
+        default: {
+          const auto &a = *static_cast<const ZQDeleteEntryArgs *>(args);
+          std::printf("    host receives schema \"%s\", entry %s, option %u\n", a.schema,
+                      IdText(a.entryId).c_str(), a.option);
+          break;
+        }
+      }
+      return serve(call, args, result);
+    };
+    host.Bind(slot, std::move(b));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -107,6 +186,14 @@ int main(int argc, char **argv) {
   auto *fromHost = ZQ_LOAD(NameListFromHost);
   auto *freeStatus = ZQ_LOAD(FreeStatusList);
   auto *freeNames = ZQ_LOAD(FreeNameList);
+  auto *createEntry = ZQ_LOAD(ZQICreateEntry);
+  auto *setEntry = ZQ_LOAD(ZQISetEntry);
+  auto *getEntry = ZQ_LOAD(ZQIGetEntry);
+  auto *deleteEntry = ZQ_LOAD(ZQIDeleteEntry);
+  auto *freeValues = ZQ_LOAD(FreeFieldValueList);
+  gFieldValueCodec = ZQ_LOAD(xdr_ZQFieldValueList);
+  auto *getBlob = ZQ_LOAD(ZQIGetEntryBLOB);
+  auto *zip = ZQ_LOAD(ZipBufferToBuffer);
   std::printf("loaded %s\n", path);
 
   Host &host = Host::Instance();
@@ -167,6 +254,98 @@ int main(int argc, char **argv) {
   Expect(converted == 0 && names.count == 2 && std::strcmp(names.items[1], "Purchase Orders") == 0,
          "the names come back unchanged");
   freeNames(&names, 0);
+
+  std::printf("\n6. An entry created, changed, read and deleted (the host keeps it):\n");
+  host.SetCodecResolver([](const char *name) -> zq::testhost::Codec {
+    return std::strcmp(name, "ZQFieldValueList") == 0 ? &FieldValueListCodec : nullptr;
+  });
+  zq::testhost::ServeEntries(host);
+  ShowEntryArguments(host);
+  ZQCallContext context{};
+  char schema[] = "Sales";
+  char customer[] = "Ada";
+  ZQFieldValue created[2] = {};
+  created[0].fieldId = 8;
+  created[0].value.kind = 4;  // a character text
+  created[0].value.u.text = customer;
+  created[1].fieldId = 7;
+  created[1].value.kind = 2;  // an integer
+  created[1].value.u.integer = 100;
+  ZQFieldValueList createdValues{2, created};
+  char id[16] = "";
+  result = createEntry(&context, schema, &createdValues, id, &status);
+  std::printf("    ZQICreateEntry -> %u, new entry \"%s\"\n", result, id);
+  ShowStatus(status);
+  Expect(result == 0 && std::strlen(id) == 15, "a 15-character entry id");
+  ShowCalls(host);
+
+  ZQEntryIdList entry{1, reinterpret_cast<ZQEntryId *>(id)};
+  ZQFieldValue changed[1] = {};
+  changed[0].fieldId = 7;
+  changed[0].value.kind = 2;
+  changed[0].value.u.integer = 250;
+  ZQFieldValueList changedValues{1, changed};
+  result = setEntry(&context, schema, &entry, &changedValues, 0, 0, &status);
+  std::printf("    ZQISetEntry -> %u\n", result);
+  Expect(result == 0 && status.count == 0, "the entry changed");
+  ShowCalls(host);
+
+  ZQFieldValueList read{};
+  result = getEntry(&context, schema, &entry, nullptr, &read, &status);
+  std::printf("    ZQIGetEntry -> %u, values %s\n", result, ValuesText(read).c_str());
+  Expect(result == 0 && read.count == 2 && read.items[1].value.u.integer == 250,
+         "the changed value read back");
+  freeValues(&read, 0);
+  ShowCalls(host);
+
+  result = deleteEntry(&context, schema, &entry, 0, &status);
+  std::printf("    ZQIDeleteEntry -> %u\n", result);
+  Expect(result == 0, "the entry deleted");
+  ShowCalls(host);
+  result = getEntry(&context, schema, &entry, nullptr, &read, &status);
+  std::printf("    ZQIGetEntry -> %u (the entry is gone)\n", result);
+  ShowStatus(status);
+  Expect(result == 2 && status.count == 1 && status.entries[0].messageNumber ==
+                                                  zq::testhost::kNoSuchEntry,
+         "a deleted entry is not found");
+  freeStatus(&status, 0);
+  ShowCalls(host);
+
+  std::printf("\n7. A large value the host sends packed behind its 8-byte header:\n");
+  std::string document;
+  for (int i = 0; document.size() < 64 * 1024; ++i) {
+    document += "line " + std::to_string(i) + " of a document kept as a large value\n";
+  }
+  unsigned char *packed = nullptr;
+  uint32_t packedLength = 0;
+  Expect(zip(6, reinterpret_cast<const unsigned char *>(document.data()),
+             static_cast<uint32_t>(document.size()), &packed, &packedLength) == 0,
+         "the host packs the value");
+  const std::string container(reinterpret_cast<const char *>(packed), packedLength);
+  std::free(packed);
+  zq::testhost::Binding blob;
+  blob.statusOffset = offsetof(ZQBytesReturn, status);
+  blob.echo = true;
+  blob.handler = [&](const Call &, void *args, void *result) {
+    const auto &a = *static_cast<const ZQGetEntryBLOBArgs *>(args);
+    std::printf("    host receives schema \"%s\", entry %s, field %u; sends header {1, %zu} and "
+                "%zu packed bytes\n",
+                a.schema, IdText(a.entryId).c_str(), a.fieldId, document.size(),
+                container.size());
+    static_cast<ZQBytesReturn *>(result)->data =
+        zq::testhost::DataReply(1, static_cast<uint32_t>(document.size()), container);
+    return 1u;
+  };
+  host.Bind(1529, std::move(blob));
+  ZQAttachLocation location{};
+  location.locationType = ZQ_LOC_BUFFER;
+  result = getBlob(&context, schema, &entry, 536870920, &location, &status);
+  std::printf("    ZQIGetEntryBLOB -> %u, %u bytes\n", result, location.u.buffer.size);
+  Expect(result == 0 && location.u.buffer.data != nullptr &&
+             std::string(location.u.buffer.data, location.u.buffer.size) == document,
+         "the value arrives unpacked and whole");
+  std::free(location.u.buffer.data);
+  ShowCalls(host);
   std::printf("\n%s\n", gSurprises == 0 ? "every answer as the interface promises"
                                           : "some answers were not as promised");
   return gSurprises == 0 ? 0 : 1;

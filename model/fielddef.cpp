@@ -1,6 +1,5 @@
-// Conversions of field definitions between their two generations, the releases of pointer lists
-// and the copy of a workflow schema reference: none is a copy of one type into itself, which is
-// all the generated routines make.
+// Conversions of field definitions between their two generations and the releases of pointer
+// lists: none is a copy of one type into itself, which is all the generated routines make.
 #include <cstring>
 #include <type_traits>
 
@@ -141,24 +140,6 @@ int FieldInfoListToV1(ZQFieldInfoListV1 *destination, const ZQFieldInfoList *sou
 }
 int FieldInfoListFromV1(ZQFieldInfoList *destination, const ZQFieldInfoListV1 *source) {
   return ConvertFieldInfoList(destination, source);
-}
-
-// In the caller's hands the holder points to a name list; copied with room in tens.
-int DupWorkflowSchemaRef(ZQWorkflowSchemaRef *destination, const ZQWorkflowSchemaRef *source) {
-  if (destination == nullptr) return 0;
-  zq::model::Zero(destination);
-  if (source == nullptr) return 0;
-  destination->kind = source->kind;
-  if (source->kind != 1) return 0;  // no other kind owns a list: the copy points to none
-  auto *names = static_cast<ZQNameList *>(zq_calloc(1, sizeof(ZQNameList)));
-  if (names == nullptr) return kNoMemory;
-  int result = DupNameList(names, reinterpret_cast<const ZQNameList *>(source->u.names));
-  if (result != 0) {
-    zq_free(names);
-    return result;
-  }
-  destination->u.names = reinterpret_cast<ZQCountedStringList *>(names);
-  return 0;
 }
 
 }  // extern "C"

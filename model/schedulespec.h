@@ -24,6 +24,12 @@ typedef struct ZQSchemaScheduleSpec {
 
 typedef ZQSchemaScheduleSpec ZQScheduleInfo;
 
+/* A kept record is zeroed whole. */
+ZQ_EXPORT void FreeSchemaScheduleSpec(ZQSchemaScheduleSpec *spec, unsigned char freeStruct);
+/* 0, 300, or 310 for a target kind the host's record cannot carry; the copy is zeroed on failure. */
+ZQ_EXPORT int DupSchemaScheduleSpec(ZQSchemaScheduleSpec *destination,
+                                    const ZQSchemaScheduleSpec *source);
+
 ZQ_END_DECLS
 
 #endif

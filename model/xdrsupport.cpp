@@ -49,8 +49,8 @@ bool_t InlineSlot(XDR *xdrs, char *slot, u_int size, bool zeroed) {
   return FALSE;
 }
 
-bool_t CountedBytes(XDR *xdrs, char **bytes, uint32_t *length) {
-  return zq::xdr::bytes(xdrs, bytes, length, ~0u);
+bool_t CountedBytes(XDR *xdrs, char **bytes, uint32_t *length, uint32_t max) {
+  return zq::xdr::bytes(xdrs, bytes, length, max);
 }
 
 int DupBytes(char **dst, uint32_t *dst_length, const char *src, uint32_t src_length) {

@@ -53,10 +53,10 @@ inline bool_t OpaqueSlot(XDR *xdrs, char *slot, u_int size) {
 // allocated or released.
 bool_t InlineSlot(XDR *xdrs, char *slot, u_int size, bool zeroed = false);
 
-// Counted bytes without maximum ({length; bytes}, XDR variable opaque). Decoding into a null
-// pointer allocates length + 1 bytes and terminates them, so a counted text can be read as a C
-// string whether or not the sender counted its NUL; a length of 0 leaves the pointer null.
-bool_t CountedBytes(XDR *xdrs, char **bytes, uint32_t *length);
+// Counted bytes ({length; bytes}, XDR variable opaque), of at most max bytes. Decoding into a
+// null pointer allocates length + 1 bytes and terminates them, so a counted text can be read as a
+// C string whether or not the sender counted its NUL; a length of 0 leaves the pointer null.
+bool_t CountedBytes(XDR *xdrs, char **bytes, uint32_t *length, uint32_t max = ~0u);
 
 // Bounds the nesting of recursive types while encoding or decoding (free mode is not bounded, so
 // whatever was built can always be released).

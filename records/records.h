@@ -21,6 +21,10 @@
 #include "records/filter_xdr.h"
 #include "records/escalation_xdr.h"
 #include "records/overlay_xdr.h"
+#include "records/activelink_xdr.h"
+#include "records/view_xdr.h"
+#include "records/namedcontent_xdr.h"
+#include "records/objectfile_xdr.h"
 
 /* further records */
 

@@ -95,7 +95,7 @@ struct Filters {
       snprintf(names[i], sizeof(ZQName), "Filter name %u", i);
       memset(&forms[i], 0, sizeof forms[i]);
       forms[i].kind = 1;
-      forms[i].u.names = &formList;
+      forms[i].u.names = reinterpret_cast<ZQNameList *>(&formList);  // the host form
       memset(&qualifiers[i], 0, sizeof qualifiers[i]);
       qualifiers[i].operation = 5;
       qualifiers[i].u.id = 99;

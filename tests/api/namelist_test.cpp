@@ -151,7 +151,7 @@ TEST(NameLists, RunningOutOfMemoryEmptiesTheListWithoutALeak) {
 ZQWorkflowSchemaRef Ref(ZQCountedStringList *names) {
   ZQWorkflowSchemaRef ref{};
   ref.kind = 1;
-  ref.u.names = names;
+  ref.u.names = reinterpret_cast<ZQNameList *>(names);  // the host's form under the header
   return ref;
 }
 
@@ -166,10 +166,11 @@ TEST(Holders, SchemaReferencesConvertTheirListAndStopAtTheFirstError) {
   EXPECT_EQ(Names(*names(0)), (std::vector<std::string>{"one"}));
   EXPECT_EQ(names(1)->count, 0u);
   // The third is still the host's.
-  EXPECT_EQ(refs[2].u.names->items[0].length, 4u);
+  auto *host = reinterpret_cast<ZQCountedStringList *>(refs[2].u.names);
+  EXPECT_EQ(host->items[0].length, 4u);
   FreeNameList(names(0), 1);
   FreeNameList(names(1), 1);
-  FreeCountedStringList(refs[2].u.names, 1);
+  FreeCountedStringList(host, 1);
 }
 
 TEST(Holders, AWholeConversionNeverLeavesAListInTheOtherForm) {
@@ -199,7 +200,9 @@ TEST(Holders, AWholeConversionNeverLeavesAListInTheOtherForm) {
     ZQExportItemList list{3, items};
     const int result = zq::api::ExportItemListToHostWhole(&list);
     EXPECT_EQ(result, InjectedFailure() ? 154 : 0);
-    for (ZQExportItem &item : items) FreeCountedStringList(&item.elements, 0);
+    for (ZQExportItem &item : items) {
+      FreeCountedStringList(reinterpret_cast<ZQCountedStringList *>(&item.elements), 0);
+    }
   });
   EXPECT_EQ(points, 9);
 }
@@ -212,7 +215,9 @@ TEST(Holders, ExportItemsConvertEachElementList) {
   }
   ZQExportItemList list{2, items};
   ASSERT_EQ(ExportItemListToHost(&list), 0);
-  EXPECT_EQ(items[1].elements.items[1].length, 5u);
+  ZQCountedStringList host;  // the host's form under the same header
+  std::memcpy(static_cast<void *>(&host), &items[1].elements, sizeof host);
+  EXPECT_EQ(host.items[1].length, 5u);
   ASSERT_EQ(ExportItemListFromHost(&list), 0);
   for (ZQExportItem &item : items) {
     auto *names = reinterpret_cast<ZQNameList *>(&item.elements);

@@ -218,14 +218,6 @@ bool Empty(const L &list) {
   return list.count == 0 && list.items == nullptr;
 }
 
-template <class T>
-bool AllZero(const T &object) {
-  const auto *bytes = reinterpret_cast<const unsigned char *>(&object);
-  for (size_t i = 0; i < sizeof object; ++i)
-    if (bytes[i] != 0) return false;
-  return true;
-}
-
 // Releases a kept record, checks the state it is left in, and releases it again: the second
 // release changes nothing (and, under the leak checker, the first released everything).
 template <class T>

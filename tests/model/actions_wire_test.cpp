@@ -10,34 +10,12 @@
 
 #include "model/xdrregistry.h"
 #include "model/zqapi.h"
+#include "wire_cases.h"
 #include "xdr_support.h"
 
 namespace {
 
 using namespace zq::test;
-
-// "1-7,9" -> {1, ..., 7, 9}
-std::set<unsigned> Kinds(const std::string &text) {
-  std::set<unsigned> out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find(',', at);
-    if (end == std::string::npos) end = text.size();
-    std::string part = text.substr(at, end - at);
-    size_t dash = part.find('-');
-    unsigned first = std::stoul(part.substr(0, dash));
-    unsigned last = dash == std::string::npos ? first : std::stoul(part.substr(dash + 1));
-    for (unsigned k = first; k <= last; ++k) out.insert(k);
-    at = end + 1;
-  }
-  return out;
-}
-
-const zq::gen::CodecInfo *Codec(const std::string &name) {
-  for (const auto &c : zq::gen::ModelCodecs())
-    if (name == c.name) return &c;
-  return nullptr;
-}
 
 struct Generation {
   const char *type;
@@ -69,56 +47,7 @@ const Generation kGenerations[] = {
 };
 
 TEST(ActionKinds, EachGenerationCodesItsOwnKinds) {
-  for (const Generation &g : kGenerations) {
-    const zq::gen::CodecInfo *c = Codec(g.type);
-    ASSERT_NE(c, nullptr) << g.type;
-    const std::set<unsigned> payload = Kinds(g.payload), alone = Kinds(g.alone);
-    for (unsigned kind = 0; kind <= 30; ++kind) {
-      SCOPED_TRACE(std::string(g.type) + " kind " + std::to_string(kind));
-      std::vector<unsigned char> object(c->size);
-      std::memcpy(object.data(), &kind, sizeof kind);  // every payload zero
-      std::vector<char> buffer(4096);
-      XDR x;
-      zq_xdrmem_create(&x, buffer.data(), static_cast<u_int>(buffer.size()), XDR_ENCODE, nullptr);
-      const bool ok = c->codec(&x, object.data());
-      const u_int size = xdr_getpos(&x);
-      if (payload.count(kind)) {
-        EXPECT_TRUE(ok);
-        EXPECT_GT(size, 4u);
-      } else if (alone.count(kind)) {
-        EXPECT_TRUE(ok);
-        EXPECT_EQ(size, 4u);
-      } else {
-        EXPECT_FALSE(ok);
-      }
-      // The kind word alone decodes only where it is the whole action.
-      std::vector<unsigned char> decoded(c->size);
-      unsigned char word[4] = {0, 0, 0, static_cast<unsigned char>(kind)};
-      XDR d;
-      zq_xdrmem_create(&d, reinterpret_cast<char *>(word), 4, XDR_DECODE, nullptr);
-      EXPECT_EQ(c->codec(&d, decoded.data()) != 0, alone.count(kind) != 0);
-      XDR f;
-      zq_xdrmem_create(&f, nullptr, 0, XDR_FREE, nullptr);
-      c->codec(&f, decoded.data());
-    }
-  }
-}
-
-std::string Repeat(const char *hex, size_t times) {
-  std::string out;
-  for (size_t i = 0; i < times; ++i) out += hex;
-  return out;
-}
-
-// A name slot of n bytes holding text, as fixed opaque (padded to four bytes).
-std::string Slot(const std::string &text, size_t n) {
-  std::string out;
-  char hex[3];
-  for (unsigned char ch : text) {
-    snprintf(hex, sizeof hex, "%02x", ch);
-    out += hex;
-  }
-  return out + Repeat("00", (n + 3) / 4 * 4 - text.size());
+  for (const Generation &g : kGenerations) ExpectUnionKinds(g.type, g.payload, g.alone, 30);
 }
 
 TEST(AssignmentWire, TextsPointersAndCalls) {
@@ -317,7 +246,7 @@ TEST(ActiveLinkActionWire, HandWorkedActions) {
   for (const char *older : {"ZQActiveLinkActionV1", "ZQActiveLinkActionV2", "ZQActiveLinkActionV3",
                             "ZQActiveLinkActionV4", "ZQActiveLinkActionV5",
                             "ZQActiveLinkActionV6"}) {
-    const zq::gen::CodecInfo *c = Codec(older);
+    const zq::gen::CodecInfo *c = FindCodec(older);
     ASSERT_NE(c, nullptr);
     std::vector<unsigned char> object(c->size);
     std::memcpy(object.data(), &newest, 16);  // kind and the text pointer

@@ -124,12 +124,6 @@ Bytes Contents(const Info &info, bool withSecond) {
   return out;
 }
 
-template <class T>
-bool AllZero(const T &object) {
-  T zero = Zeroed<T>();
-  return memcmp(&object, &zero, sizeof(T)) == 0;
-}
-
 // A copy or conversion under every allocation failure: complete and equal to what the source
 // holds, or the failing number with a destination that holds nothing (the leak check sees the
 // rest).

@@ -611,6 +611,120 @@ TEST(FieldRecords, FirstAndNewestVersionsWhole) {
                  Word(7), Word(1), Text("o"), Word(0), Word(0), Word(1), Word(0), Word(0)}));
 }
 
+// The first and the newest version of the smaller families, against whole images.
+TEST(FieldRecords, FirstAndNewestOfTheSmallerFamilies) {
+  char f[] = "F", r[] = "r", t[] = "t", v[] = "v";
+  ZQNumericId ids[2] = {7, 8};
+  ZQPropertyValue prop[1] = {};
+  prop[0].propertyId = 20;
+  prop[0].value.kind = 2;
+  prop[0].value.u.integer = 7;
+  const Bytes key = Cat({Text("F"), Word(9)});
+  struct Case {
+    const char *name;
+    Bytes wire, expected;
+  };
+  auto getArgs = [&](auto a, auto codec) {
+    a.formName = f;
+    a.fieldId = 9;
+    a.mask = 1;
+    return Coded(codec, &a);
+  };
+  auto deleteArgs = [&](auto a, auto codec) {
+    a.formName = f;
+    a.fieldId = 9;
+    a.option = 1;
+    return Coded(codec, &a);
+  };
+  auto created = [&](auto a, auto codec) {
+    a.fieldId = 9;
+    return Coded(codec, &a);
+  };
+  auto idList = [&](auto a, auto codec) {
+    a.ids = {2, ids};
+    return Coded(codec, &a);
+  };
+  auto multiple = [&](auto a, auto codec) {
+    a.formName = f;
+    a.fieldIds = {1, ids};
+    a.mask = 5;
+    return Coded(codec, &a);
+  };
+  auto listField1 = Zero<ZQGetListFieldArgs_G1>();
+  listField1.formName = f;
+  listField1.timestamp = 1000;
+  auto listName2 = Zero<ZQGetListFieldNameArgs_G2>();
+  listName2.name = f;
+  auto listName5 = Zero<ZQGetListFieldNameArgs_G5b>();
+  listName5.name = f;
+  listName5.properties = {1, prop};
+  ZQLegacyName legacyNames[1] = {"ab"};
+  auto nameReturn2 = Zero<ZQGetListFieldNameReturn_G2>();
+  nameReturn2.names = {1, legacyNames};
+  auto rev5a = Zero<ZQRevisionObjectArgs_G5a>();
+  rev5a.name = r;
+  rev5a.text = t;
+  rev5a.number = -1;
+  auto rev5v = Zero<ZQRevisionObjectArgs_G5v>();
+  rev5v.name = r;
+  rev5v.timestamp = 5;
+  rev5v.number = 7;
+  ZQRevisionItem items[1] = {};
+  items[0].firstId = 3;
+  strcpy(items[0].name, "i");
+  items[0].number = -2;
+  items[0].text = t;
+  ZQRevision revisions[1] = {};
+  revisions[0].firstId = 1;
+  revisions[0].secondId = 2;
+  strcpy(revisions[0].name, "v");
+  revisions[0].time = 3;
+  revisions[0].content = {1, v};
+  revisions[0].items = {1, items};
+  auto revReturn = Zero<ZQRevisionObjectReturn_G5c>();
+  revReturn.revisions = {1, revisions};
+  const Case cases[] = {
+      {"ZQGetFieldArgs_G1", getArgs(Zero<ZQGetFieldArgs_G1>(), xdr_ZQGetFieldArgs_G1),
+       Cat({Zeros(88), key, Word(1)})},
+      {"ZQGetFieldArgs_G5", getArgs(Zero<ZQGetFieldArgs_G5>(), xdr_ZQGetFieldArgs_G5),
+       Cat({Zeros(100), key, Word(1)})},
+      {"ZQDeleteFieldArgs_G1", deleteArgs(Zero<ZQDeleteFieldArgs_G1>(), xdr_ZQDeleteFieldArgs_G1),
+       Cat({Zeros(88), key, Word(1)})},
+      {"ZQDeleteFieldArgs_G5", deleteArgs(Zero<ZQDeleteFieldArgs_G5>(), xdr_ZQDeleteFieldArgs_G5),
+       Cat({Zeros(100), key, Word(1)})},
+      {"ZQCreateFieldReturn_G1",
+       created(Zero<ZQCreateFieldReturn_G1>(), xdr_ZQCreateFieldReturn_G1),
+       Cat({Zeros(88), Word(9), Word(0)})},
+      {"ZQCreateFieldReturn_G5",
+       created(Zero<ZQCreateFieldReturn_G5>(), xdr_ZQCreateFieldReturn_G5),
+       Cat({Zeros(100), Word(9), Word(0)})},
+      {"ZQIdListReturn_G1", idList(Zero<ZQIdListReturn_G1>(), xdr_ZQIdListReturn_G1),
+       Cat({Zeros(88), Word(2), Word(7), Word(8), Word(0)})},
+      {"ZQIdListReturn2_G5", idList(Zero<ZQIdListReturn2_G5>(), xdr_ZQIdListReturn2_G5),
+       Cat({Zeros(100), Word(2), Word(7), Word(8), Word(0)})},
+      {"ZQGetMultipleFieldsArgs_G5",
+       multiple(Zero<ZQGetMultipleFieldsArgs_G5>(), xdr_ZQGetMultipleFieldsArgs_G5),
+       Cat({Zeros(100), Text("F"), Word(1), Word(7), Word(5), Word(0)})},
+      {"ZQGetListFieldArgs_G1", Coded(xdr_ZQGetListFieldArgs_G1, &listField1),
+       Cat({Zeros(88), Text("F"), Word(1000)})},
+      {"ZQGetListFieldNameArgs_G2", Coded(xdr_ZQGetListFieldNameArgs_G2, &listName2),
+       Cat({Zeros(100), Text("F")})},
+      {"ZQGetListFieldNameArgs_G5b", Coded(xdr_ZQGetListFieldNameArgs_G5b, &listName5),
+       Cat({Zeros(100), Text("F"), Word(1), Word(20), Word(2), Word(7)})},
+      {"ZQGetListFieldNameReturn_G2", Coded(xdr_ZQGetListFieldNameReturn_G2, &nameReturn2),
+       Cat({Zeros(100), Word(1), Slot("ab", 31), Word(0)})},
+      {"ZQRevisionObjectArgs_G5a", Coded(xdr_ZQRevisionObjectArgs_G5a, &rev5a),
+       Cat({Zeros(100), Text("r"), Text("t"), Word(0), Word(0), Word(0xFFFFFFFF)})},
+      {"ZQRevisionObjectArgs_G5v", Coded(xdr_ZQRevisionObjectArgs_G5v, &rev5v),
+       Cat({Zeros(100), Text("r"), Word(5), Word(7)})},
+      // ids, in-place name, time, content, properties, then the item: ids, name, number, text
+      {"ZQRevisionObjectReturn_G5c", Coded(xdr_ZQRevisionObjectReturn_G5c, &revReturn),
+       Cat({Zeros(100), Word(1), Word(1), Word(2), Text("v"), Word(3), Text("v"), Word(0),
+            Word(1), Word(3), Word(0), Text("i"), Word(0xFFFFFFFE), Text("t"), Word(0)})},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.wire, c.expected) << c.name;
+}
+
 // Revision records code a number declared int or u32 as the same four bytes.
 TEST(RevisionRecords, SignednessDoesNotShowOnTheWire) {
   auto s = Zero<ZQRevisionObjectArgs_G5s>();

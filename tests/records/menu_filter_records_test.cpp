@@ -203,23 +203,11 @@ TEST(FilterRecords, OneFormNameInTheMiddleGenerations) {
 template <class S, class C>
 void SetIsCreateWithMask(bool_t (*setCodec)(XDR *, S *), bool_t (*createCodec)(XDR *, C *),
                          size_t control, const char *label) {
-  SCOPED_TRACE(label);
-  auto s = Zero<S>();
-  auto c = Zero<C>();
-  s.name = c.name = const_cast<char *>("flt");
-  s.order = c.order = 500;
-  s.executeMask = c.executeMask = 0x7F;
-  s.helpText = c.helpText = const_cast<char *>("help");
-  s.mask = 0xFFFF;
-  s.newName = const_cast<char *>("renamed");
-  Bytes set, create;
-  ASSERT_TRUE(Encode(setCodec, &s, &set));
-  ASSERT_TRUE(Encode(createCodec, &c, &create));
-  const size_t name = control + Text("flt").size();
-  const Bytes expected =
-      Cat({Bytes(create.begin(), create.begin() + name), Word(0xFFFF), Text("renamed"),
-           Bytes(create.begin() + name, create.end())});
-  EXPECT_EQ(set, expected);
+  ExpectSetIsCreateWithMask(setCodec, createCodec, control, label, "flt", [](auto &r) {
+    r.order = 500;
+    r.executeMask = 0x7F;
+    r.helpText = const_cast<char *>("help");
+  });
 }
 
 TEST(FilterRecords, SetArgumentsAreCreateArgumentsWithMaskAndNewName) {
@@ -566,7 +554,7 @@ TEST(FilterRecords, FirstAndNewestVersionsWhole) {
   auto g5 = Zero<ZQGetFilterReturn_G5c>();
   g5.order = 7;
   g5.forms.kind = 1;
-  g5.forms.u.names = &forms;
+  g5.forms.u.names = reinterpret_cast<ZQNameList *>(&forms);  // the host's form under the header
   g5.executeMask = 3;
   g5.enable = 1;
   g5.qualifier.operation = 5;
@@ -698,6 +686,124 @@ TEST(CharMenuRecords, FirstAndNewestVersionsWhole) {
             Cat({Zeros(100), Word(1), Word(1), Word(1), Text("m"), Word(1), Word(2), Word(1),
                  Word(3), Word(1), Text("f"), Word(1), Word(0), Word(1), Word(7), Word(1),
                  Text("o"), Word(0), Word(0), Word(1), Word(0), Word(0)}));
+}
+
+// The first and the newest version of the smaller families, against whole images.
+TEST(MenuFilterRecords, FirstAndNewestOfTheSmallerFamilies) {
+  char m[] = "m", t[] = "t", fileName[] = "f", h[] = "h", o[] = "o", x[] = "x";
+  struct Case {
+    const char *name;
+    Bytes wire, expected;
+  };
+  auto get5 = Zero<ZQGetCharMenuArgs_G5>();
+  get5.name = m;
+  get5.mask = 1;
+  auto id1 = Zero<ZQCharMenuIdArgs_G1>();
+  id1.name = m;
+  id1.id = 3;
+  auto create2 = Zero<ZQCreateCharMenuArgs_G2>();
+  create2.name = m;
+  create2.refreshCode = 1;
+  create2.menu.kind = 3;
+  create2.menu.u.file = {1, fileName};
+  create2.helpText = h;
+  create2.owner = o;
+  ZQCharMenuItemV1 itemsV1[1] = {};
+  strcpy(itemsV1[0].label, "a");
+  itemsV1[0].value.itemType = 1;
+  itemsV1[0].value.u.text = t;
+  auto set2 = Zero<ZQSetCharMenuArgs_G2>();
+  set2.name = m;
+  set2.mask = 4;
+  set2.refreshCode = 1;
+  set2.menu.kind = 1;
+  set2.menu.u.items = {1, itemsV1};
+  ZQName first[1] = {"m"};
+  auto list3 = Zero<ZQGetListCharMenuArgs_G3>();
+  list3.timestamp = 5;
+  list3.firstNames = {1, first};
+  ZQCharMenuItem items[1] = {};
+  strcpy(items[0].label, "a");
+  items[0].value.itemType = 1;
+  items[0].value.u.text = t;
+  auto expand5 = Zero<ZQExpandCharMenuReturn_G5c>();
+  expand5.items = {1, items};
+  expand5.number = 6;
+  ZQFilterActionV3 actionsV3[1] = {};
+  actionsV3[0].kind = 3;
+  actionsV3[0].u.text = t;
+  auto esc2 = Zero<ZQGetEscalationReturn_G2a>();
+  esc2.time.kind = 1;
+  esc2.time.u.interval = 60;
+  strcpy(esc2.formName, "frm");
+  esc2.enable = 1;
+  esc2.actions = {1, actionsV3};
+  esc2.helpText = {2, h};
+  esc2.timestamp = 1000;
+  strcpy(esc2.owner, "o");
+  ZQFlagByte flag[1] = {1};
+  ZQName names[1] = {"f"};
+  uint32_t three[1] = {3}, one[1] = {1};
+  ZQWorkflowSchemaRef forms[1] = {};
+  ZQQualifierStruct qualifiers[1] = {};
+  ZQFilterActionV6 actionsV6[1] = {};
+  actionsV6[0].kind = 3;
+  actionsV6[0].u.text = t;
+  ZQFilterActionListV6 actionLists[2] = {{1, actionsV6}, {0, nullptr}};
+  ZQCountedString helps[1] = {{0, nullptr}};
+  ZQTimestamp time[1] = {7};
+  ZQLegacyName owners[1] = {"o"};
+  ZQPropertyList props[1] = {{0, nullptr}};
+  auto filters3 = Zero<ZQGetMultipleFiltersReturn_G3a>();
+  filters3.flags = {1, flag};
+  filters3.names = {1, names};
+  filters3.orders = {1, three};
+  filters3.forms = {1, forms};
+  filters3.executeMasks = {1, three};
+  filters3.enables = {1, one};
+  filters3.qualifiers = {1, qualifiers};
+  filters3.actions = {1, actionLists};
+  filters3.elseActions = {1, actionLists + 1};
+  filters3.helpTexts = {1, helps};
+  filters3.timestamps = {1, time};
+  filters3.owners = {1, owners};
+  filters3.properties = {1, props};
+  auto fromObject = Zero<ZQCreateOverlayFromObjectArgs_G5a>();
+  fromObject.first = {const_cast<char *>("a"), 3, const_cast<char *>("b"), 9};
+  fromObject.second = {const_cast<char *>("c"), 4, nullptr, 0};
+  fromObject.text = x;
+  const Case cases[] = {
+      {"ZQGetCharMenuArgs_G5", Coded(xdr_ZQGetCharMenuArgs_G5, &get5),
+       Cat({Zeros(100), Text("m"), Word(1)})},
+      {"ZQCharMenuIdArgs_G1", Coded(xdr_ZQCharMenuIdArgs_G1, &id1),
+       Cat({Zeros(88), Text("m"), Word(3)})},
+      {"ZQCreateCharMenuArgs_G2", Coded(xdr_ZQCreateCharMenuArgs_G2, &create2),
+       Cat({Zeros(100), Text("m"), Word(1), Word(3), Word(1), Text("f"), Text("h"), Text("o"),
+            Word(0)})},
+      {"ZQSetCharMenuArgs_G2", Coded(xdr_ZQSetCharMenuArgs_G2, &set2),
+       Cat({Zeros(100), Text("m"), Word(4), Word(0), Word(1), Word(1), Word(1), Slot("a", 31),
+            Word(1), Text("t"), Word(0), Word(0), Word(0)})},
+      {"ZQGetListCharMenuArgs_G3", Coded(xdr_ZQGetListCharMenuArgs_G3, &list3),
+       Cat({Zeros(140), Word(5), Word(1), Slot("m", 255), Word(0), Word(0)})},
+      {"ZQExpandCharMenuReturn_G5c", Coded(xdr_ZQExpandCharMenuReturn_G5c, &expand5),
+       Cat({Zeros(100), Word(1), Text("a"), Word(1), Text("t"), Word(6), Word(0)})},
+      {"ZQGetEscalationReturn_G2a", Coded(xdr_ZQGetEscalationReturn_G2a, &esc2),
+       Cat({Zeros(100), Word(1), Word(60), Slot("frm", 31), Word(1), Word(0), Word(1), Word(3),
+            Text("t"), Word(2), Bytes{'h', 0, 0, 0}, Word(1000), Slot("o", 31), Slot("", 31),
+            Word(0), Word(0)})},
+      // flags, names, orders, forms, execute masks, enables, qualifiers, both action lists,
+      // help texts, timestamps, owners, last changed by, diaries, properties, status
+      {"ZQGetMultipleFiltersReturn_G3a", Coded(xdr_ZQGetMultipleFiltersReturn_G3a, &filters3),
+       Cat({Zeros(140), Word(1), Word(1), Word(1), Slot("f", 255), Word(1), Word(3), Word(1),
+            Word(0), Word(1), Word(3), Word(1), Word(1), Word(1), Word(0), Word(1), Word(1),
+            Word(3), Text("t"), Word(1), Word(0), Word(1), Word(0), Word(1), Word(7), Word(1),
+            Slot("o", 31), Word(0), Word(0), Word(1), Word(0), Word(0)})},
+      {"ZQCreateOverlayFromObjectArgs_G5a",
+       Coded(xdr_ZQCreateOverlayFromObjectArgs_G5a, &fromObject),
+       Cat({Zeros(100), Text("a"), Word(3), Text("b"), Word(9), Text("c"), Word(4), Word(0),
+            Word(0), Text("x")})},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.wire, c.expected) << c.name;
 }
 
 }  // namespace

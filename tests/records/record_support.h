@@ -140,6 +140,70 @@ inline void ExpectZeroedSizes(std::initializer_list<Zeroed> table) {
   }
 }
 
+// Each set version is the create version of its label with the change mask and the new name
+// after the object's name; fill sets the other fields alike in both.
+template <class S, class C, class Fill>
+void ExpectSetIsCreateWithMask(bool_t (*setCodec)(XDR *, S *), bool_t (*createCodec)(XDR *, C *),
+                               size_t control, const char *label, const char *name, Fill fill) {
+  SCOPED_TRACE(label);
+  auto s = Zero<S>();
+  auto c = Zero<C>();
+  s.name = c.name = const_cast<char *>(name);
+  fill(s);
+  fill(c);
+  s.mask = 0xFFFF;
+  s.newName = const_cast<char *>("renamed");
+  Bytes set, create;
+  ASSERT_TRUE(mem::Encode(setCodec, &s, &set));
+  ASSERT_TRUE(mem::Encode(createCodec, &c, &create));
+  const size_t end = control + wire::Text(name).size();
+  EXPECT_EQ(set, wire::Cat({Bytes(create.begin(), create.begin() + end), mem::Word(0xFFFF),
+                            wire::Text("renamed"), Bytes(create.begin() + end, create.end())}));
+}
+
+// Decodes the bytes with the codec and codes them again: true when every byte was read and the
+// same bytes come back.
+inline bool Recodes(const char *codec, const Bytes &wire) {
+  const gen::CodecInfo *c = FindCodec(codec);
+  if (c == nullptr) return false;
+  std::vector<char> buf(wire.begin(), wire.end()), record(c->size, 0), out(wire.size() + 64);
+  XDR x;
+  zq_xdrmem_create(&x, buf.data(), static_cast<u_int>(buf.size()), XDR_DECODE, nullptr);
+  bool ok = c->codec(&x, record.data()) && xdr_getpos(&x) == buf.size();
+  XDR e;
+  zq_xdrmem_create(&e, out.data(), static_cast<u_int>(out.size()), XDR_ENCODE, nullptr);
+  ok = ok && c->codec(&e, record.data()) && xdr_getpos(&e) == wire.size() &&
+       Bytes(out.begin(), out.begin() + wire.size()) == wire;
+  XDR f;
+  zq_xdrmem_create(&f, nullptr, 0, XDR_FREE, nullptr);
+  c->codec(&f, record.data());
+  return ok;
+}
+
+// A text member at its maximum encodes, one byte more fails; the other members stay zero.
+struct Maximum {
+  const char *version, *member;
+  size_t max;
+  bool (*encodes)(const std::string &text);
+};
+#define ZQ_MAXIMUM(version, member, max)                                 \
+  zq::test::rec::Maximum {                                               \
+    #version, #member, max, [](const std::string &text) {                \
+      auto r = zq::test::rec::Zero<version>();                           \
+      r.member = const_cast<char *>(text.c_str());                       \
+      zq::test::mem::Bytes wire;                                         \
+      return zq::test::mem::Encode(xdr_##version, &r, &wire);          \
+    }                                                                    \
+  }
+
+inline void ExpectMaxima(std::initializer_list<Maximum> table) {
+  for (const Maximum &m : table) {
+    SCOPED_TRACE(std::string(m.version) + "." + m.member);
+    EXPECT_TRUE(m.encodes(std::string(m.max, 'n')));
+    EXPECT_FALSE(m.encodes(std::string(m.max + 1, 'n')));
+  }
+}
+
 }  // namespace zq::test::rec
 
 #endif

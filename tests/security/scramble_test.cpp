@@ -76,8 +76,8 @@ class InjectedTables : public testing::Test {
     SecurityConstants c;
     ASSERT_EQ(GetSecurityConstants(&c), 0);
     for (int p = 0; p < 11; ++p) {
-      std::string pad = std::string(1, char('A' + p)) + "abcdefghijklmnopqrstuvwxyz012";
-      memcpy(c.scramblePadding[p], pad.c_str(), 31);
+      c.scramblePadding[p][0] = char('A' + p);
+      memcpy(c.scramblePadding[p] + 1, "abcdefghijklmnopqrstuvwxyz012", 30);  // with its NUL
     }
     for (int r = 0; r < 7; ++r)
       for (int k = 0; k < 95; ++k) c.scrambleRows[r][k] = uint8_t((k + 7 * r + 3) % 95);

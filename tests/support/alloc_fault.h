@@ -2,6 +2,7 @@
 #ifndef ZQ_TESTS_SUPPORT_ALLOC_FAULT_H
 #define ZQ_TESTS_SUPPORT_ALLOC_FAULT_H
 
+#include <cstddef>
 #include <functional>
 
 #include "common/alloc.h"
@@ -25,6 +26,15 @@ class FailNthAllocation {
   FailNthAllocation(const FailNthAllocation &) = delete;
   FailNthAllocation &operator=(const FailNthAllocation &) = delete;
 };
+
+// Every byte zero, padding included, read in place: a copy of the object may not carry padding.
+template <class T>
+bool AllZero(const T &object) {
+  const auto *bytes = reinterpret_cast<const unsigned char *>(&object);
+  for (size_t i = 0; i < sizeof object; ++i)
+    if (bytes[i] != 0) return false;
+  return true;
+}
 
 }  // namespace zq::test
 

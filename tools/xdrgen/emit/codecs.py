@@ -25,6 +25,9 @@ class Codecs:
             mx = ('Zq_xdr_versioned_string_max()' if ft.max == 'versioned' else
                   '~0u' if ft.max is None else f"{ft.max}u")
             return f"zq::xdr::string({x}, &{lv}, {mx})"
+        if ft.kind == 'named' and ft.coding == 'host':
+            h = ft.elem.name
+            return f"xdr_{h}({x}, reinterpret_cast<{h} *>(&{lv}))"
         if ft.kind == 'named':
             t = self.types[ft.name]
             if t.kind == 'scalar':
@@ -102,12 +105,14 @@ class Codecs:
             fn = 'OpaqueSlot' if t.raw else 'FixedSlot'
             out.append(f"  return zq::gen::{fn}(xdrs, objp, {t.size}u);")
         elif t.kind == 'bytes':
+            mx = '' if t.max == NO_MAX else f", {t.max}u"
+            coded = f"zq::gen::CountedBytes(xdrs, &objp->{t.m2}, &objp->{t.m1}{mx})"
             if t.guarded:
                 out.append("  return ZQGuardOpaqueOnHook(xdrs, nullptr) &&")
-                out.append(f"         zq::gen::CountedBytes(xdrs, &objp->{t.m2}, &objp->{t.m1}) &&")
+                out.append(f"         {coded} &&")
                 out.append("         ZQGuardOpaqueOffHook(xdrs, nullptr);")
             else:
-                out.append(f"  return zq::gen::CountedBytes(xdrs, &objp->{t.m2}, &objp->{t.m1});")
+                out.append(f"  return {coded};")
         elif t.kind == 'list':
             if t.elem.kind == 'named' and t.elem.coding == 'inline':
                 # slots of an array the primitive allocates are zeroed already
@@ -154,8 +159,9 @@ class Codecs:
                 out.append(f"    {cases}")
                 out.append(f"      {body}")
             if t.default is None:
+                # a value without an arm holds nothing to release, so free mode goes on
                 out.append("    default:")
-                out.append("      return FALSE;")
+                out.append("      return xdrs->x_op == XDR_FREE;")
             else:
                 a = t.default
                 body = ('return TRUE;' if a.member is None else

@@ -11,6 +11,9 @@ class Registry:
     def fill_stmts(self, ft, lv, out, ind, count_lv=None):
         if ft.kind == 'slot':
             out.append(f"{ind}f.Slot({lv}, {ft.n}u);")
+        elif ft.kind == 'named' and ft.coding == 'host':
+            h = ft.elem.name
+            out.append(f"{ind}fill_{h}(reinterpret_cast<{h} *>(&{lv}), f);")
         elif ft.kind == 'named' and self.types[ft.name].kind == 'extern':
             pass  # laid out by hand: left zero
         elif ft.kind == 'scalar':
@@ -114,8 +117,10 @@ class Registry:
         for t in types:
             ot = self.objtype(t)
             twin = next((a for a, b, _ in self.m.twins if b == t.name), None)
-            fr = t.free.name if t.free else None
-            dp = t.dup.name if t.dup else None
+            # What a codec decodes in the host form, the routines would read in the other form.
+            host = self.m.holds_host_form(t)
+            fr = t.free.name if t.free and not host else None
+            dp = t.dup.name if t.dup and not host else None
             # A lossy copy (an empty location, a list whose definition drops parts) codes other bytes.
             lossy = 'true' if t.dup and t.dup.lossy else 'false'
             release = (f'{{ {t.name} *o = static_cast<{t.name} *>(p); {fr}(&o, s); }}'

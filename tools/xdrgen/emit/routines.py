@@ -137,6 +137,23 @@ class Routines:
             out.append('    default:')
             out.append('      break;')
 
+    def union_switch_without_arm(self, t, out, body):
+        """union_switch for a copy: a value without an arm (which its codec refuses) keeps its
+        discriminant and gets an empty payload, so the copy holds no pointer of the source."""
+        cases = self.union_owning(t)
+        for mem, labels in cases:
+            out.append('    ' + ' '.join(labels))
+            body(mem)
+            out.append('      break;')
+        owning = {l for _, labels in cases for l in labels}
+        rest = [f"case {v}:" for v in sorted(t.arms) if f"case {v}:" not in owning]
+        if rest:
+            out.append('    ' + ' '.join(rest))
+            out.append('      break;')
+        out.append('    default:')
+        out.append('      memset(static_cast<void *>(&dst->u), 0, sizeof dst->u);')
+        out.append('      break;')
+
     def dup_stmts(self, ft, d, s, out, ind, dcount=None, scount=None, copied=False):
         """Deep-copy s into d (d zeroed, or with `copied` already a byte copy of s); on failure
         set rc and goto fail."""
@@ -251,7 +268,11 @@ class Routines:
                 self.dup_stmts(t.members[mem], f"dst->u.{mem}", f"src->u.{mem}", out, '      ',
                                copied=copied)
 
-            self.union_switch(t, out, arm)
+            r = self.dup_of(t.name)
+            if t.default is None and t.members and r is not None and r.others == 'empty':
+                self.union_switch_without_arm(t, out, arm)
+            else:
+                self.union_switch(t, out, arm)
             out.append('  }')
         out.append("  return 0;")
         out.append("fail:")

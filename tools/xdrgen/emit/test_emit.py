@@ -30,6 +30,30 @@ class Codecs(unittest.TestCase):
                     model(bad)
                 self.assertIn(fragment, str(cm.exception))
 
+    def test_bytes_maximum(self):
+        m = model('bytes B\nbytes S max 256 layout B')
+        self.assertIs(m.types['S'].primary, m.types['B'])  # one memory, two codings
+        self.assertFalse(m.same_coding(m.types['S'], m.types['B'], set()))
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        self.assertIn('CountedBytes(xdrs, &objp->bytes, &objp->length, 256u)',
+                      '\n'.join(e.codec_body(m.types['S'])))
+        self.assertIn('CountedBytes(xdrs, &objp->bytes, &objp->length);',
+                      '\n'.join(e.codec_body(m.types['B'])))
+        with self.assertRaises(DescriptionError) as cm:
+            model('bytes S max many')
+        self.assertIn('max needs a number', str(cm.exception))
+
+    def test_slotless_hooks_run_once_in_every_mode(self):
+        m = model('bytes B\nstruct S\n  k u32\n  on @on\n  b B\n  off @off\nend')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        body = '\n'.join(e.codec_body(m.types['S']))
+        free, _, coding = body.partition('return TRUE;\n  }')
+        for path in (free, coding):
+            self.assertEqual(path.count('ZQGuardOpaqueOnHook(xdrs, nullptr)'), 1)
+            self.assertEqual(path.count('ZQGuardOpaqueOffHook(xdrs, nullptr)'), 1)
+            self.assertLess(path.index('OnHook'), path.index('xdr_B('))
+            self.assertLess(path.index('xdr_B('), path.index('OffHook'))
+
     def test_free_mode_visits_only_what_holds_memory(self):
         m = model('fixed N 8\nstruct P\n  n N\n  k u32\nend\n'
                   'struct R\n  k u32\n  t text\n  ps P[]\n  on @on\n  v u32[3]\n  off @off\nend\n'
@@ -67,6 +91,40 @@ class Codecs(unittest.TestCase):
                 for line, fragment in zip(lines, fragments + ['return TRUE;']):
                     self.assertIn(fragment, line)
         self.assertIn('if (!xdr_In(xdrs, &objp->in)) return FALSE;', body('Out'))  # other modes
+
+    def test_values_without_an_arm(self):
+        m = model('union U on k\n  1 a u32\nend\nunion D on k\n  1 a u32\n  default -\nend')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        # refused when coding, passed over when releasing
+        self.assertIn('default:\n      return xdrs->x_op == XDR_FREE;',
+                      '\n'.join(e.codec_body(m.types['U'])))
+        self.assertIn('default:\n      return TRUE;', '\n'.join(e.codec_body(m.types['D'])))
+
+
+    def test_lists_coded_in_another_form(self):
+        text = ('fixed N 8\nbytes CS\nlist Names of N\nlist Host of CS\n'
+                'struct Item\n  names Names@host(Host)\nend\n'
+                'union Ref on kind\n  1 names Names@host(Host)*\nend\n'
+                'list Items of Item\nfree FreeItems Items\nfree FreeNames Names\n'
+                'dup DupItems Items')
+        m = model(text)
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        self.assertEqual(e.decl(m.types['Item'].fields[0].ft, 'names'), ['Names names;'])
+        self.assertIn('xdr_Host(xdrs, reinterpret_cast<Host *>(&objp->names))',
+                      '\n'.join(e.codec_body(m.types['Item'])))
+        self.assertIn('[](XDR *s, Names *o) -> bool_t { return xdr_Host(s, reinterpret_cast<Host *>',
+                      '\n'.join(e.codec_body(m.types['Ref'])))
+        # releases and copies see the laid-out form, so a decoded sample is not theirs to test
+        self.assertTrue(m.holds_host_form(m.types['Items']))
+        self.assertFalse(m.holds_host_form(m.types['Names']))
+        self.assertIn('FreeNames(&p->names, 0);', '\n'.join(e.release_body(m.types['Item'])))
+        for bad in ('fixed N 8\nlist Names of N\nstruct S\n  n Names@host(N)\nend',
+                    'fixed N 8\nlist Names of N\nstruct S\n  n N@host(Names)\nend'):
+            with self.subTest(bad=bad):
+                with self.assertRaises(DescriptionError) as cm:
+                    model(bad)
+                self.assertIn('not both lists', str(cm.exception))
+
 
 class Routines(unittest.TestCase):
     def test_kept_states_and_slot_release(self):
@@ -108,6 +166,19 @@ class Routines(unittest.TestCase):
         self.assertIn('zq::gen::dup_in_place_G(&dst->u.g, &src->u.g)', body)
         self.assertIn('DupH(&dst->u.h, &src->u.h)', body)
         self.assertNotIn('&dst->u.t), 0', body)
+
+    def test_copies_of_values_without_an_arm(self):
+        m = model('union U on kind\n  0 -\n  1 t text\n  2 n u32\nend\nunion D on kind\n'
+                  '  1 t text\n  default n u32\nend\nunion C on kind\n  1 t text\nend\n'
+                  'dup DupU U others empty\ndup DupD D others empty\ndup DupC C')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        body = '\n'.join(e.dup_body(m.types['U']))
+        # arms that own nothing keep their bytes; any other value gets an empty payload
+        self.assertIn('case 0: case 2:\n      break;\n    default:\n'
+                      '      memset(static_cast<void *>(&dst->u), 0, sizeof dst->u);', body)
+        # a default arm codes every value; without the option the bytes are copied
+        for t in ('D', 'C'):
+            self.assertNotIn('sizeof dst->u)', '\n'.join(e.dup_body(m.types[t])))
 
 
 class Files(unittest.TestCase):

@@ -16,6 +16,12 @@ class Checks:
             t = self.t(ft.name, loc)
             if ft.coding == 'inline' and t.kind != 'fixed':
                 fail(loc, f"'@inline' codes a fixed slot in place; '{t.name}' is a {t.kind}")
+            if ft.coding == 'host':
+                h = self.t(ft.elem.name, loc)
+                if t.kind != 'list' or h.kind != 'list':
+                    fail(loc, f"'@host' codes one list in the form of another under the same "
+                         f"header; '{t.name}' and '{h.name}' are not both lists")
+                t = h
             if t.codec == 'none' and ctx != 'memonly':
                 fail(loc, f"'{t.name}' has no codec and cannot be coded here")
         elif ft.kind in ('ptr', 'vec', 'carray'):

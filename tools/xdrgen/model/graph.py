@@ -27,6 +27,8 @@ class References:
         def walk(ft):
             if ft.kind == 'named':
                 out.append(ft.name)
+                if ft.coding == 'host' and 'ptr' in through:
+                    out.append(ft.elem.name)
             elif ft.kind in through:
                 walk(ft.elem)
 

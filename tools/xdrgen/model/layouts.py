@@ -82,8 +82,10 @@ class Layouts:
         if a.kind == 'guard':  # the slot a hook is handed puts nothing on the wire
             return a.coding == b.coding
         if a.kind == 'named':
-            return a.coding == b.coding and self.same_coding(self.types[a.name],
-                                                             self.types[b.name], assume)
+            # the type whose codec codes the member, and how
+            (na, ca), (nb, cb) = [(x.elem.name, None) if x.coding == 'host' else (x.name, x.coding)
+                                  for x in (a, b)]
+            return ca == cb and self.same_coding(self.types[na], self.types[nb], assume)
         if a.kind == 'vec' and a.n != b.n:
             return False
         return self.ft_same_coding(a.elem, b.elem, assume)
@@ -106,7 +108,7 @@ class Layouts:
         if a.kind == 'fixed':
             return a.size == b.size and a.raw == b.raw
         if a.kind == 'bytes':
-            return a.guarded == b.guarded
+            return a.guarded == b.guarded and a.max == b.max
         assume.add((a.name, b.name))
         if a.kind == 'list':
             return a.max == b.max and self.ft_same_coding(a.elem, b.elem, assume)

@@ -34,6 +34,21 @@ class Ownership:
             return any(self.owns(ft, seen, hooks) for ft in t.members.values())
         return False
 
+    def holds_host_form(self, t, seen=None):
+        """Whether t holds, anywhere below it, a list coded in another list's form (`@host`)."""
+        seen = seen if seen is not None else set()
+        t = t.prim()
+        if t.name in seen:
+            return False
+        seen.add(t.name)
+
+        def reaches(ft):
+            if ft.kind == 'named':
+                return ft.coding == 'host' or self.holds_host_form(self.types[ft.name], seen)
+            return ft.kind in ('ptr', 'vec', 'carray') and reaches(ft.elem)
+
+        return any(reaches(ft) for ft in self.member_types(t))
+
     def free_visits(self, ft_or_t):
         """Whether free mode of a codec has anything to do with it: memory to release, or a guard
         hook, which is called in every mode."""

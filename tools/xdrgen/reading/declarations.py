@@ -83,6 +83,7 @@ class Routine:
     cap: int = 0  # 0 exact, else round up to the next multiple strictly above count
     nullsrc: str = 'zero'
     lossy: bool = False  # a copy that by its definition (or a member's) does not reproduce every source
+    others: str = 'copied'  # a union value without an arm: its payload 'copied' or left 'empty'
 
 
 @dataclass

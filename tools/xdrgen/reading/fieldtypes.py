@@ -32,6 +32,8 @@ class FT:
     def __str__(self):
         if self.kind == 'scalar':
             return self.name + ('@' + self.coding if self.coding else '')
+        if self.kind == 'named' and self.coding == 'host':
+            return f'{self.name}@host({self.elem})'
         if self.kind == 'named':
             return self.name + ('@' + self.coding if self.coding else '')
         if self.kind == 'text':
@@ -72,7 +74,7 @@ def parse_ft(s, loc):
         return FT('slot', n=n, coding=m.group(3) or ('raw' if m.group(1) == 'opaque' else None))
     if s.endswith('*'):
         inner = parse_ft(s[:-1], loc)
-        if inner.kind not in ('named', 'scalar') or inner.coding:
+        if inner.kind not in ('named', 'scalar') or inner.coding not in (None, 'host'):
             fail(loc, f"a pointer points to a named type or a number, not '{inner}'")
         return FT('ptr', elem=inner)
     if s.endswith('[]'):
@@ -96,6 +98,9 @@ def parse_ft(s, loc):
     m = re.match(r'^(u32|i32)@(int|uint)$', s)
     if m:  # a number declared one way and coded the other (same four bytes)
         return FT('scalar', name=m.group(1), coding=m.group(2))
+    m = re.match(r'^([A-Za-z_][A-Za-z0-9_]*)@host\(([A-Za-z_][A-Za-z0-9_]*)\)$', s)
+    if m:  # a list laid out, released and copied as one type and coded as another of its header
+        return FT('named', name=m.group(1), coding='host', elem=FT('named', name=m.group(2)))
     m = re.match(r'^([A-Za-z_][A-Za-z0-9_]*)(?:@(inline))?$', s)
     if m and m.group(1) in SCALARS:
         fail(loc, f"'@inline' codes a fixed slot in place; '{m.group(1)}' is a number")

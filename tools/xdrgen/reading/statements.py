@@ -82,11 +82,15 @@ class Parser(LineReader):
 
     def stmt_bytes(self, line, w, loc, file):
         if len(w) < 2:
-            fail(loc, "expected 'bytes NAME [guarded] [layout TYPE]'")
+            fail(loc, "expected 'bytes NAME [guarded] [max N] [layout TYPE]'")
         opts = parse_options(w[2:], loc, {'guarded': False, 'layout': True, 'codec': True,
-                                          'length': True, 'data': True})
+                                          'length': True, 'data': True, 'max': True})
         t = Type(w[1], 'bytes', loc, file, guarded='guarded' in opts, layout_of=opts.get('layout'),
                  m1=opts.get('length', 'length'), m2=opts.get('data', 'bytes'))
+        if 'max' in opts:
+            if not opts['max'].isdigit():
+                fail(loc, 'max needs a number')
+            t.max = int(opts['max'])
         self.codec_opt(t, opts, loc)
         self.add_type(t)
 
@@ -170,8 +174,9 @@ class Parser(LineReader):
 
     def stmt_dup(self, line, w, loc, file, hand=False):
         if len(w) < 3:
-            fail(loc, "expected 'dup NAME TYPE [cap 10|100] [nullsrc zero|keep]'")
-        opts = parse_options(w[3:], loc, {'cap': True, 'nullsrc': True, 'lossy': False})
+            fail(loc, "expected 'dup NAME TYPE [cap 10|100] [nullsrc zero|keep] [others copied|empty]'")
+        opts = parse_options(w[3:], loc, {'cap': True, 'nullsrc': True, 'lossy': False,
+                                          'others': True})
         r = Routine(w[1], 'dup', w[2], loc, hand=hand, lossy='lossy' in opts)
         if 'cap' in opts:
             if not opts['cap'].isdigit() or int(opts['cap']) < 1:
@@ -180,6 +185,9 @@ class Parser(LineReader):
         r.nullsrc = opts.get('nullsrc', 'zero')
         if r.nullsrc not in ('zero', 'keep'):
             fail(loc, "nullsrc is 'zero' or 'keep'")
+        r.others = opts.get('others', 'copied')
+        if r.others not in ('copied', 'empty'):
+            fail(loc, "others is 'copied' or 'empty'")
         self.routines.append(r)
 
     def stmt_hand(self, line, w, loc, file):
