@@ -14,6 +14,7 @@
 #include "records/field_xdr.h"
 #include "records/fieldlist_xdr.h"
 #include "records/entry_xdr.h"
+#include "records/schema_xdr.h"
 #include "records/newest_xdr.h"
 #include "records/multifield_xdr.h"
 #include "records/menu_xdr.h"

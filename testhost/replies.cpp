@@ -1,5 +1,7 @@
 #include "testhost/replies.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 
 namespace zq::testhost {
@@ -19,7 +21,29 @@ void BigEndian(char *out, uint32_t value) {
   out[3] = static_cast<char>(value);
 }
 
+std::string LittleEndian(uint32_t v) {
+  return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                     static_cast<char>(v >> 24)};
+}
+
 }  // namespace
+
+std::string PackedContainer(std::string_view data) {
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+  std::string body(deflateBound(&z, data.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef *>(body.data());
+  z.avail_out = static_cast<uInt>(body.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) std::abort();
+  body.resize(z.total_out);
+  deflateEnd(&z);
+  const auto crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef *>(data.data()), static_cast<uInt>(data.size())));
+  return std::string{'\x1f', '\x8c', '\x02', '\x00'} +
+         LittleEndian(static_cast<uint32_t>(data.size())) + body + LittleEndian(crc);
+}
 
 char *HeapText(std::string_view text) {
   char *copy = static_cast<char *>(Allocate(text.size() + 1));

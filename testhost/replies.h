@@ -32,6 +32,10 @@ ZQCountedStringList CountedStrings(const std::vector<std::string> &texts,
 // length, both big-endian), then the data.
 ZQCountedString DataReply(uint32_t compressed, uint32_t uncompressedLength, std::string_view data);
 
+// Data packed as a host packs a large value, made with zlib itself: 0x1f 0x8c, method 2, flags 0,
+// the length little-endian, raw DEFLATE, the CRC-32 little-endian.
+std::string PackedContainer(std::string_view data);
+
 // A list header the host allocates for the library to release with its holder.
 template <class T>
 T *Held(const T &header) {

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 #include "api/frame.h"
 #include "api/zqi.h"
 #include "support/alloc_fault.h"
@@ -916,27 +914,9 @@ TEST(EntryStore, CreateSetGetDeleteRoundTrip) {
 
 // --- Large byte values
 
-// A compression container made here with zlib: 0x1f 0x8c, method 2, flags 0, the length
-// little-endian, raw DEFLATE, the CRC-32 little-endian.
+// The container as the host packs it, with zlib (never the library's packing).
 std::string Container(const std::string &data) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  std::string body(deflateBound(&z, data.size()), '\0');
-  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef *>(body.data());
-  z.avail_out = static_cast<uInt>(body.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  body.resize(z.total_out);
-  deflateEnd(&z);
-  auto le = [](uint32_t v) {
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-  };
-  const uint32_t crc = static_cast<uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef *>(data.data()), static_cast<uInt>(data.size())));
-  return std::string{'\x1f', '\x8c', '\x02', '\x00'} + le(static_cast<uint32_t>(data.size())) +
-         body + le(crc);
+  return zq::testhost::PackedContainer(data);
 }
 
 std::string Patterned(size_t n) {
