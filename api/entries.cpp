@@ -7,7 +7,6 @@
 #include "api/zqi.h"
 #include "charset/zipbuf.h"
 #include "common/alloc.h"
-#include "model/qualifier_xdr_impl.h"
 
 namespace zq::api {
 
@@ -185,7 +184,7 @@ struct EntryListing : Operation<ZQGetListEntryArgs, Result> {
     a.maxEntries = maxEntries;
     a.flag = flag;
     a.countWanted = matches != nullptr ? 1 : 0;
-    if (query != nullptr && gen::dup_ZQQualifierStruct(&a.qualifier, query) != 0) {
+    if (query != nullptr && DupQualifierStruct(&a.qualifier, query) != 0) {
       return frame.Error(9905, frame.row().detail);
     }
     if (int rc = DupEntryListFieldList(&a.listFields, listFields)) return static_cast<uint32_t>(rc);
@@ -193,7 +192,7 @@ struct EntryListing : Operation<ZQGetListEntryArgs, Result> {
     return {};
   }
   void Release() {
-    gen::release_ZQQualifierStruct(&this->args.qualifier);
+    FreeQualifierStruct(&this->args.qualifier, 0);
     FreeEntryListFieldList(&this->args.listFields, 0);
     FreeSortList(&this->args.sort, 0);
   }

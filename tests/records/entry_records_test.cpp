@@ -338,10 +338,7 @@ TEST(EntryRecords, TruncatedInputFailsAndReleasesCleanly) { CheckTruncations(Row
 // A count far above the bytes left fails before anything is allocated for it: the decode makes
 // no more allocations than one that finds a zero count at that place (and then runs out).
 TEST(EntryRecords, HostileCountsAllocateNothingForTheirItems) {
-  struct Case {
-    const char *version;
-    Bytes head;  // the bytes in front of the count
-  } cases[] = {
+  CheckHostileCounts({
       {"ZQGetListEntryReturn_G5", Control(5)},
       {"ZQGetListEntryReturn_G1", Control(1)},
       {"ZQGetListEntryWithFieldsReturn_G5", Control(5)},
@@ -353,18 +350,7 @@ TEST(EntryRecords, HostileCountsAllocateNothingForTheirItems) {
       {"ZQGetEntryStatisticsReturn_G5", Control(5)},
       {"ZQGetListEntryArgs_G5", Cat({Control(5), kSchema, kEmptyQualifier})},
       {"ZQGetEntryReturn_G5b", Cat({Control(5), Word(0), Word(0)})},  // the second status list
-  };
-  for (const Case &k : cases) {
-    SCOPED_TRACE(k.version);
-    const zq::gen::CodecInfo *c = Find(k.version);
-    ASSERT_NE(c, nullptr);
-    long benign = 0, hostile = 0;
-    DecodeErased(*c, Cat({k.head, Word(0)}), &benign);
-    for (uint32_t count : {0x3FFFFFFFu, 0xFFFFFFFFu, 1000u}) {
-      EXPECT_FALSE(DecodeErased(*c, Cat({k.head, Word(count), Zeros(64)}), &hostile)) << count;
-      EXPECT_EQ(hostile, benign) << count;
-    }
-  }
+  });
 }
 
 TEST(EntryRecords, NameAndIdMaxima) {

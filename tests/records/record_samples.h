@@ -119,6 +119,27 @@ inline void CheckTruncations(const std::vector<Row> &rows) {
   }
 }
 
+// A count far above the bytes left fails before anything is allocated for it: the decode makes
+// no more allocations than one that finds a zero count at that place (and then runs out).
+struct CountCase {
+  const char *version;
+  Bytes head;  // the bytes in front of the count
+};
+inline void CheckHostileCounts(const std::vector<CountCase> &cases) {
+  for (const CountCase &k : cases) {
+    SCOPED_TRACE(k.version);
+    const gen::CodecInfo *c = Find(k.version);
+    ASSERT_NE(c, nullptr);
+    long benign = 0, hostile = 0;
+    DecodeErased(*c, Cat({k.head, Word(0)}), &benign);
+    for (uint32_t count : {0x3FFFFFFFu, 0xFFFFFFFFu, 1000u}) {
+      EXPECT_FALSE(DecodeErased(*c, Cat({k.head, Word(count), wire::Zeros(64)}), &hostile))
+          << count;
+      EXPECT_EQ(hostile, benign) << count;
+    }
+  }
+}
+
 }  // namespace zq::test::samples
 
 #endif

@@ -33,7 +33,7 @@ def apply_deltas(fields, deltas, loc):
             continue
         if op.startswith('+'):
             parts = op[1:].split()
-            if len(parts) not in (2, 3, 4):
+            if len(parts) not in (2, 3, 4, 5):
                 fail(loc, f"expected '+MEMBER TYPE [memonly] [after|before MEMBER]' in '{op}'")
             pos = len(fields)
             memonly = False

@@ -139,6 +139,12 @@ end_placeholder
         self.assertEqual([f.name for f in m.types['R_G4'].fields], ['control', 'a', 'b'])
         self.assertEqual(m.types['R_G4'].fields[2].ft.max, 31)
 
+    def test_added_memory_only_member_in_place(self):
+        m = model('bytes B\nstruct A\n  b B\n  n u32\nend\n'
+                  'struct C = A: +s u32 memonly before b; +on @on(s) before b')
+        self.assertEqual([(f.name, f.memonly) for f in m.types['C'].fields],
+                         [('s', True), ('on', False), ('b', False), ('n', False)])
+
     def test_headerless_families_and_optional_numbers(self):
         m = model(GENERATIONS + """
 struct AltHeader
