@@ -639,37 +639,37 @@ TEST(SchemaCopy, RoundedIndexListsAndScheduleTargets) {
   FreeIndexDefList(&ten, 0);
 
   // Bit 4 without a text: nothing to copy or release.
-  ZQSchemaScheduleSpec spec{};
-  spec.flags = 4;
-  ZQSchemaScheduleSpec specCopy;
-  ASSERT_EQ(DupSchemaScheduleSpec(&specCopy, &spec), 0);
-  EXPECT_EQ(specCopy.target.text, nullptr);
-  FreeSchemaScheduleSpec(&specCopy, 0);
+  ZQSchemaScheduleSpec schedule{};
+  schedule.flags = 4;
+  ZQSchemaScheduleSpec scheduleCopy;
+  ASSERT_EQ(DupSchemaScheduleSpec(&scheduleCopy, &schedule), 0);
+  EXPECT_EQ(scheduleCopy.target.text, nullptr);
+  FreeSchemaScheduleSpec(&scheduleCopy, 0);
   // Bits 1 and 4 together: a name, by the one precedence release and copy share.
-  spec.flags = 1 | 4;
-  std::memset(spec.target.name, 'n', sizeof spec.target.name);  // no NUL in the slot
-  EXPECT_EQ(DupSchemaScheduleSpec(&specCopy, &spec), 310);  // the host's codec refuses kind 5
-  spec.flags = 1 | 2 | 32;
-  ASSERT_EQ(DupSchemaScheduleSpec(&specCopy, &spec), 0);
-  EXPECT_EQ(strnlen(specCopy.target.name, sizeof(ZQName)), sizeof(ZQName));
-  FreeSchemaScheduleSpec(&specCopy, 0);
+  schedule.flags = 1 | 4;
+  std::memset(schedule.target.name, 'n', sizeof schedule.target.name);  // no NUL in the slot
+  EXPECT_EQ(DupSchemaScheduleSpec(&scheduleCopy, &schedule), 310);  // the host's codec refuses kind 5
+  schedule.flags = 1 | 2 | 32;
+  ASSERT_EQ(DupSchemaScheduleSpec(&scheduleCopy, &schedule), 0);
+  EXPECT_EQ(strnlen(scheduleCopy.target.name, sizeof(ZQName)), sizeof(ZQName));
+  FreeSchemaScheduleSpec(&scheduleCopy, 0);
 
   char text[] = "every day";
-  spec.flags = 8;
-  spec.target.text = text;
-  spec.qualifier.operation = 3;
-  spec.qualifier.u.negated =
+  schedule.flags = 8;
+  schedule.target.text = text;
+  schedule.qualifier.operation = 3;
+  schedule.qualifier.u.negated =
       static_cast<ZQQualifierStruct *>(calloc(1, sizeof(ZQQualifierStruct)));
   ForEachAllocationFailure([&] {
     ZQSchemaScheduleSpec attempt{};
-    const int rc = DupSchemaScheduleSpec(&attempt, &spec);
+    const int rc = DupSchemaScheduleSpec(&attempt, &schedule);
     EXPECT_EQ(rc, InjectedFailure() ? 300 : 0);
     if (rc == 0) {
       EXPECT_STREQ(attempt.target.text, "every day");
     }
     FreeSchemaScheduleSpec(&attempt, 0);
   });
-  free(spec.qualifier.u.negated);
+  free(schedule.qualifier.u.negated);
 }
 
 TEST(SchemaRelease, KeptRecordsEndZero) {

@@ -1,6 +1,6 @@
 /* The caller's form of a schema's schedule information. */
-#ifndef ZQ_MODEL_SCHEDULESPEC_H
-#define ZQ_MODEL_SCHEDULESPEC_H
+#ifndef ZQ_MODEL_SCHEDULE_RECORD_H
+#define ZQ_MODEL_SCHEDULE_RECORD_H
 
 #include "common/zqexport.h"
 #include "model/qualifier_xdr.h"
@@ -25,7 +25,7 @@ typedef struct ZQSchemaScheduleSpec {
 typedef ZQSchemaScheduleSpec ZQScheduleInfo;
 
 /* A kept record is zeroed whole. */
-ZQ_EXPORT void FreeSchemaScheduleSpec(ZQSchemaScheduleSpec *spec, unsigned char freeStruct);
+ZQ_EXPORT void FreeSchemaScheduleSpec(ZQSchemaScheduleSpec *schedule, unsigned char freeStruct);
 /* 0, 300, or 310 for a target kind the host's record cannot carry; the copy is zeroed on failure. */
 ZQ_EXPORT int DupSchemaScheduleSpec(ZQSchemaScheduleSpec *destination,
                                     const ZQSchemaScheduleSpec *source);

@@ -39,18 +39,18 @@ void CopySlot(char *destination, const char *source) {
 
 extern "C" {
 
-void FreeSchemaScheduleSpec(ZQSchemaScheduleSpec *spec, unsigned char freeStruct) {
-  if (spec == nullptr) return;
-  FreeQualifierStruct(&spec->qualifier, 0);
-  if (HoldsText(spec->flags)) {
-    zq_free(spec->target.text);
-    spec->target.text = nullptr;
+void FreeSchemaScheduleSpec(ZQSchemaScheduleSpec *schedule, unsigned char freeStruct) {
+  if (schedule == nullptr) return;
+  FreeQualifierStruct(&schedule->qualifier, 0);
+  if (HoldsText(schedule->flags)) {
+    zq_free(schedule->target.text);
+    schedule->target.text = nullptr;
   }
   if (freeStruct) {
-    zq_free(spec);
+    zq_free(schedule);
     return;
   }
-  zq::model::Zero(spec);
+  zq::model::Zero(schedule);
 }
 
 int DupSchemaScheduleSpec(ZQSchemaScheduleSpec *destination, const ZQSchemaScheduleSpec *source) {
