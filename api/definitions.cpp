@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "api/frame.h"
 #include "api/namelist.h"
 
 namespace zq::api::def {
@@ -205,6 +206,10 @@ void HandOver(const Spec &spec, Argv argv, const Frame &frame, void *result) {
       }
       case Hand::Text: {
         auto *text = reinterpret_cast<ZQCountedString *>(field);
+        if (!TerminateCountedText(text)) {
+          rc = 300;  // the text stays with the reply
+          break;
+        }
         std::memcpy(caller, &text->bytes, sizeof text->bytes);
         *text = {};
         break;
