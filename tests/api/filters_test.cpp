@@ -366,6 +366,40 @@ TEST(FilterMasks, EachReadOutputAskedAloneSendsItsBit) {
   EXPECT_EQ(order, 0u);
 }
 
+// A host text whose counted bytes do not end in NUL is grown by one byte and terminated; when it
+// cannot grow, 300 is added and the caller gets no text.
+TEST(FilterTexts, HandedOverTextsEndInNul) {
+  Host &host = FilterHost();
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails);
+    Answer<ZQGetFilterReturn>(host, kGetSlot, [fails](ZQGetFilterReturn &r) {
+      r.helpText.bytes = static_cast<char *>(std::malloc(4));
+      std::memcpy(r.helpText.bytes, "Help", 4);
+      r.helpText.length = 4;
+      r.order = 3;
+      if (fails) zq_alloc_fail_nth(1);
+    });
+    Caller c;
+    Outputs o;
+    char *help = nullptr;
+    uint32_t order = 0;
+    o.helpText = &help;
+    o.order = &order;
+    const uint32_t rc = o.Get(&c.context, "Any", &c.status);
+    zq_alloc_fail_nth(0);
+    EXPECT_EQ(order, 3u);
+    if (fails) {
+      EXPECT_EQ(rc, 2u);
+      EXPECT_EQ(c.status.Entries(), (Entries{{2, 300, ""}}));
+      EXPECT_EQ(help, nullptr);
+    } else {
+      EXPECT_EQ(rc, 0u);
+      EXPECT_STREQ(help, "Help");
+    }
+    std::free(help);
+  }
+}
+
 // The outputs of a multiple read, all absent.
 struct Lists {
   ZQFlagByteList *found = nullptr;
@@ -459,6 +493,9 @@ TEST(FilterMultiple, ListsAreHandedOverInTheCallersForm) {
     std::memcpy(static_cast<void *>(&r.forms.items[0].u.names), &counted, sizeof counted);
     // A help text counted without its NUL, a diary list of count 0.
     r.helpTexts = zq::testhost::CountedStrings({"Help"});
+    std::free(r.helpTexts.items[0].bytes);
+    r.helpTexts.items[0].bytes = static_cast<char *>(std::malloc(4));
+    std::memcpy(r.helpTexts.items[0].bytes, "Help", 4);  // no room for a NUL
     r.helpTexts.items[0].length = 4;
     r.extraNumbers = {1, static_cast<uint32_t *>(std::calloc(1, sizeof(uint32_t)))};
     r.extraNumbers.items[0] = 5;
