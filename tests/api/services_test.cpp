@@ -316,16 +316,22 @@ TEST(ServerInfo, TheRequestIsCopiedAndTheReplyHandedOver) {
   Host &host = ServiceHost();
   uint32_t asked[] = {55, 6};
   ZQServerInfoRequestList items{2, asked};
+  const uint32_t *sentItems = nullptr;
+  zq::testhost::Binding query = host.BindingOf(1577);
+  query.handler = [&sentItems, serve = query.handler](const Call &call, void *args, void *result) {
+    sentItems = static_cast<const ZQGetServerInfoArgs *>(args)->requests.items;
+    return serve(call, args, result);
+  };
+  host.Bind(1577, std::move(query));
   for (bool wanted : {true, false}) {
     SCOPED_TRACE(wanted);
     host.ClearCalls();
     Caller c;
     ZQServerInfoList info{7, nullptr};
     EXPECT_EQ(ZQIGetServerInfo(&c.context, &items, wanted ? &info : nullptr, &c.status), 0u);
-    const auto calls = host.CallsOf(1577);
-    ASSERT_EQ(calls.size(), 1u);
-    const auto *sent = static_cast<const ZQGetServerInfoArgs *>(calls[0].args);
-    EXPECT_NE(sent->requests.items, asked);  // a copy
+    EXPECT_EQ(host.CallsOf(1577).size(), 1u);
+    ASSERT_NE(sentItems, nullptr);
+    EXPECT_NE(sentItems, asked);  // a copy
     if (!wanted) continue;
     ASSERT_EQ(info.count, 2u);
     EXPECT_EQ(info.items[0].number, 55u);
