@@ -29,7 +29,15 @@ bool IsGiven(const In &in, Argv argv) {
       return name[0] != '\0' && (current == nullptr || std::strcmp(name, current) != 0);
     }
     default:
-      return in.given != Given::KindSet || Word(a) != 0;
+      switch (in.given) {
+        case Given::NonNull:
+          return true;
+        case Given::KindSet:
+          return Word(a) != 0;
+        case Given::LowBit:
+          return (Word(a) & 1u) != 0;
+      }
+      return true;
   }
 }
 
@@ -111,6 +119,7 @@ void ClearOutputs(const Spec &spec, Argv argv, bool afterReset) {
     if (caller == nullptr) continue;
     if (afterReset) {
       if (out.clear == Clear::NulAfterReset) caller[0] = '\0';
+      if (out.clear == Clear::CountAfterReset) std::memset(caller, 0, sizeof(uint32_t));
       continue;
     }
     switch (out.clear) {
@@ -125,6 +134,7 @@ void ClearOutputs(const Spec &spec, Argv argv, bool afterReset) {
         break;
       case Clear::None:
       case Clear::NulAfterReset:
+      case Clear::CountAfterReset:
         break;
     }
   }
@@ -138,7 +148,9 @@ Stop Check(const Spec &spec, Argv argv, Frame &frame) {
   }
   if (spec.kind == Kind::Change) {
     bool change = false;
-    for (const In &in : spec.inputs) change = change || (in.bit != 0 && IsGiven(in, argv));
+    for (const In &in : spec.inputs) {
+      change = change || (in.bit != 0 && in.counted && IsGiven(in, argv));
+    }
     if (!change) return frame.Add(1, 54);
   }
   for (const Rule &rule : spec.rules) {
