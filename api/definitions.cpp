@@ -140,12 +140,17 @@ void ClearOutputs(const Spec &spec, Argv argv, bool afterReset) {
   }
 }
 
-Stop Check(const Spec &spec, Argv argv, Frame &frame) {
-  for (const In &in : spec.inputs) {
-    if ((in.pass == Pass::Name || in.pass == Pass::NewName) && TooLong(Arg(argv, in.arg))) {
-      return frame.Error(kNameTooLong);
-    }
+// The rules of one side of the call-context fill, in order.
+Stop ApplyRules(const Spec &spec, Argv argv, Frame &frame, bool afterFill) {
+  for (const Rule &rule : spec.rules) {
+    if (rule.afterFill != afterFill || !Fails(rule, argv)) continue;
+    const uint32_t value = frame.Add(rule.severity, rule.number);
+    if (rule.severity >= 2) return value;
   }
+  return {};
+}
+
+Stop Check(const Spec &spec, Argv argv, Frame &frame) {
   if (spec.kind == Kind::Change) {
     bool change = false;
     for (const In &in : spec.inputs) {
@@ -153,15 +158,18 @@ Stop Check(const Spec &spec, Argv argv, Frame &frame) {
     }
     if (!change) return frame.Add(1, 54);
   }
-  for (const Rule &rule : spec.rules) {
-    if (!Fails(rule, argv)) continue;
-    const uint32_t value = frame.Add(rule.severity, rule.number);
-    if (rule.severity >= 2) return value;
+  if (Stop stop = ApplyRules(spec, argv, frame, false)) return stop;
+  // The record's name slots hold 254 characters: after the operation's own checks.
+  for (const In &in : spec.inputs) {
+    if ((in.pass == Pass::Name || in.pass == Pass::NewName) && TooLong(Arg(argv, in.arg))) {
+      return frame.Error(kNameTooLong);
+    }
   }
   return {};
 }
 
 Stop Prepare(const Spec &spec, Argv argv, Frame &frame, void *args, uint64_t &copied) {
+  if (Stop stop = ApplyRules(spec, argv, frame, true)) return stop;
   uint32_t mask = 0;
   for (size_t i = 0; i < spec.inputs.size(); ++i) {
     const In &in = spec.inputs[i];

@@ -258,6 +258,9 @@ struct Rule {
   uint32_t high = 0;
   uint32_t severity = 2;  // a warning (severity 1) is added and the call goes on
   Predicate fails = nullptr;
+  bool afterFill = false;  // tested once the call context is filled, before the inputs
+
+  constexpr Rule AfterFill() const { Rule r = *this; r.afterFill = true; return r; }
 };
 
 inline constexpr Rule Required(uint8_t arg, uint32_t number) { return {arg, Test::Missing, number}; }

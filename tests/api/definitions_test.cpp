@@ -255,7 +255,9 @@ constexpr In kReadIn[] = {Name(0, ZQ_FIELD(ZQGetByNameArgs, name))};
 constexpr Out kReadOut[] = {
     List(1, ZQ_FIELD(ReadResult, properties)).Bit(1).Clearing(Clear::CountAfterReset),
 };
-constexpr Spec kRead{Kind::Read, kReadIn, kReadOut, {}, offsetof(ZQGetByNameArgs, mask)};
+// A check made once the call context is filled.
+constexpr Rule kReadRules[] = {Required(0, 233).AfterFill()};
+constexpr Spec kRead{Kind::Read, kReadIn, kReadOut, kReadRules, offsetof(ZQGetByNameArgs, mask)};
 struct ReadOp : Definition<ReadOp, ZQGetByNameArgs, ReadResult> {
   static constexpr Op kId = Op::GetEscalation;
   static constexpr const auto &kReply = kReadReply;
@@ -286,6 +288,12 @@ TEST(DefinitionEngine, OutputsClearedAfterTheStatusTest) {
   EXPECT_EQ(countSeen, 0u);
   EXPECT_EQ(maskSeen, 1u);
   EXPECT_EQ(properties.count, 0u);
+
+  host.ClearCalls();
+  Status refused;
+  EXPECT_EQ(def::Run<ReadOp>(&context, &refused, {nullptr, &properties}), 2u);
+  EXPECT_EQ(refused.Entries(), (Entries{{2, 233, ""}}));
+  EXPECT_EQ(zq::test::Slots(host.Calls()), std::vector<uint16_t>{1680});  // the fill, no more
 }
 
 }  // namespace

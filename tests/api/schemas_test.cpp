@@ -738,10 +738,10 @@ TEST(SchemaChecks, RefusedArgumentsNeverReachTheHost) {
          return ZQIWfGetListSchema(0, 0, "Orders", nullptr, nullptr, nullptr, &c.status);
        },
        2, {{2, 105, ""}}},
-      // Names are checked first, then the rows' rules, then the copies.
+      // The operation's own checks first, then the names, then the copies.
       {"create, name of 255 and no compound schema",
        [&](Caller &c) { return Change{}.Create(&c.context, longName.c_str(), &c.status); }, 2,
-       {{2, 103, ""}}},
+       {{2, 233, ""}}},
       {"set, owner of 255 and a schedule the host cannot carry",
        [&](Caller &c) {
          ZQScheduleInfo schedule{};
