@@ -61,9 +61,9 @@ u_int Zq_xdr_versioned_string_max(void) {
 u_int Zq_xdr_clntsvr_convert(const char *source, char *destination, u_int fromCharset,
                              u_int toCharset) {
   if (source == nullptr || destination == nullptr) return 0;
-  if (!IsValidCharsetText(source, nullptr, fromCharset)) return 0;
-  return zq::charset::ConvertCharsetChecked(source, static_cast<int>(fromCharset), destination,
-                                            static_cast<int>(toCharset))
+  return zq::charset::ConvertValidText(source, static_cast<int>(fromCharset), destination,
+                                       3 * std::strlen(source) + 1,
+                                       static_cast<int>(toCharset)) == zq::charset::Converted::Done
              ? 1
              : 0;
 }
