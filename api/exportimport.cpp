@@ -150,6 +150,8 @@ struct Import : Operation<ZQImportArgs, ZQStatusReturn> {
   const char *text;
   uint32_t value;
   char *converted = nullptr;
+  size_t textLength = 0;
+  size_t sentLength = 0;
 
   ~Import() { std::free(converted); }
 
@@ -159,16 +161,16 @@ struct Import : Operation<ZQImportArgs, ZQStatusReturn> {
   }
   // The buffer starts at three bytes a byte and grows while the text does not fit.
   Stop Convert(Frame &frame, uint32_t from, uint32_t to) {
-    const size_t length = std::strlen(text);
-    for (size_t capacity = 3 * length + 1;; capacity *= 2) {
+    for (size_t capacity = 3 * textLength + 1;; capacity *= 2) {
       auto *buffer = static_cast<char *>(zq_malloc(capacity));
       if (buffer == nullptr) {
         frame.Error(300);
         return 2u;
       }
       buffer[0] = '\0';
-      const charset::Converted outcome = charset::ConvertValidText(
-          text, static_cast<int>(from), buffer, capacity, static_cast<int>(to));
+      const charset::Converted outcome =
+          charset::ConvertValidText(text, textLength, static_cast<int>(from), buffer, capacity,
+                                    static_cast<int>(to), &sentLength);
       if (outcome == charset::Converted::Done) {
         converted = buffer;
         break;
@@ -181,6 +183,7 @@ struct Import : Operation<ZQImportArgs, ZQStatusReturn> {
     if (rewritten != nullptr) {
       std::free(converted);
       converted = rewritten;
+      sentLength = std::strlen(converted);
     }
     if (converted[0] == '\0') return frame.Error(156);
     return {};
@@ -188,6 +191,7 @@ struct Import : Operation<ZQImportArgs, ZQStatusReturn> {
   Stop Prepare(Frame &frame) {
     // Until the server has told its charset the text goes as it is.
     const uint32_t server = ServerCharsetNumber();
+    textLength = sentLength = std::strlen(text);
     if (server != kCharsetUnknown) {
       const uint32_t declared = DeclaredCharset(text, server);
       if (declared != server) {
@@ -195,7 +199,7 @@ struct Import : Operation<ZQImportArgs, ZQStatusReturn> {
       }
     }
     const char *sent = converted != nullptr ? converted : text;
-    const size_t length = std::strlen(sent) + 1;
+    const size_t length = sentLength + 1;
     // The host's count is 32 bits: a longer text is refused rather than sent cut.
     if (length > UINT32_MAX) return frame.Error(156);
     args.importText = {static_cast<uint32_t>(length), const_cast<char *>(sent)};

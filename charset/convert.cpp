@@ -78,8 +78,8 @@ void LongestFittingPrefix(UConverter *target, UConverter *source, const char *sr
 
 // One ICU conversion into capacity bytes (terminator included); converters are opened and
 // closed per call. substitute, when given, replaces the target's own substitution bytes.
-bool IcuConvert(const char *src, int from, char *dst, size_t capacity, int to,
-                bool *overflow, const char *substitute = nullptr) {
+bool IcuConvert(const char *src, size_t length, int from, char *dst, size_t capacity, int to,
+                bool *overflow, size_t *written, const char *substitute = nullptr) {
   const char *fromName = CharsetDescriptorOf(from)->converterName;
   const char *toName = CharsetDescriptorOf(to)->converterName;
   if (fromName == nullptr || toName == nullptr || capacity == 0) return Fail(dst);
@@ -89,9 +89,8 @@ bool IcuConvert(const char *src, int from, char *dst, size_t capacity, int to,
     UErrorCode err = U_ZERO_ERROR;
     ucnv_setSubstChars(target.get(), substitute, int8_t(std::strlen(substitute)), &err);
   }
-  size_t written = 0;
   const UErrorCode err =
-      ConvertOnce(target.get(), source.get(), src, std::strlen(src), dst, capacity, &written);
+      ConvertOnce(target.get(), source.get(), src, length, dst, capacity, written);
   if (err == U_BUFFER_OVERFLOW_ERROR) {
     if (overflow != nullptr) *overflow = true;
     if (from != ZQ_CHARSET_UTF8) return Fail(dst);
@@ -99,7 +98,7 @@ bool IcuConvert(const char *src, int from, char *dst, size_t capacity, int to,
     return false;
   }
   if (U_FAILURE(err)) return Fail(dst);
-  dst[written] = '\0';
+  dst[*written] = '\0';
   return true;
 }
 
@@ -170,11 +169,15 @@ bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity, bool *ov
   return true;
 }
 
-bool Convert(const char *src, int from, char *dst, size_t capacity, int to, bool *overflow) {
+// Converts length bytes of src (its whole text); *written receives the converted length when the
+// converter knows it without measuring.
+bool Convert(const char *src, size_t length, int from, char *dst, size_t capacity, int to,
+             bool *overflow, size_t *written) {
   if (from == to) {
-    const size_t n = std::strlen(src);
+    const size_t n = length;
     if (n + 1 > capacity) return NoRoom(dst, overflow);
     std::memcpy(dst, src, n + 1);
+    *written = n;
     return true;
   }
   if (!HasDescriptor(from) || !HasDescriptor(to)) return Fail(dst);
@@ -183,9 +186,11 @@ bool Convert(const char *src, int from, char *dst, size_t capacity, int to, bool
   if ((from == ZQ_CHARSET_UTF8 && to == 4) || (from == 4 && to == ZQ_CHARSET_UTF8)) {
     return ViaShiftJis(src, from, dst, capacity, overflow);
   }
-  if ((ff | tf) & ZQ_CSF_ICU) return IcuConvert(src, from, dst, capacity, to, overflow);
+  if ((ff | tf) & ZQ_CSF_ICU) {
+    return IcuConvert(src, length, from, dst, capacity, to, overflow, written);
+  }
   // The built-in converters write at most 2n + 1 bytes, JIS excepted, which is cut to fit.
-  const size_t need = 2 * std::strlen(src) + 1;
+  const size_t need = 2 * length + 1;
   bool complete = true;
   switch (from * 100 + to) {
     case 305:
@@ -218,7 +223,7 @@ bool Convert(const char *src, int from, char *dst, size_t capacity, int to, bool
       ConvertEucTwToBig5(src, dst);
       break;
     default: {  // conversion is narrow: every other pair is copied
-      const size_t n = std::strlen(src);
+      const size_t n = length;
       if (n + 1 > capacity) return NoRoom(dst, overflow);
       std::memcpy(dst, src, n + 1);
     }
@@ -232,16 +237,25 @@ bool Convert(const char *src, int from, char *dst, size_t capacity, int to, bool
 bool ConvertCharsetChecked(const char *source, int from, char *destination, int to) {
   if (destination == nullptr) return false;
   if (source == nullptr) return Fail(destination);
-  return Convert(source, from, destination, 3 * std::strlen(source) + 1, to, nullptr);
+  const size_t n = std::strlen(source);
+  size_t written = 0;
+  return Convert(source, n, from, destination, 3 * n + 1, to, nullptr, &written);
 }
 
-Converted ConvertValidText(const char *source, int from, char *destination, size_t capacity,
-                           int to) {
+Converted ConvertValidText(const char *source, size_t length, int from, char *destination,
+                           size_t capacity, int to, size_t *converted) {
   if (source == nullptr || destination == nullptr || capacity == 0) return Converted::Failed;
   if (!IsValidCharsetText(source, nullptr, static_cast<uint32_t>(from))) return Converted::Failed;
   bool overflow = false;
-  if (Convert(source, from, destination, capacity, to, &overflow)) return Converted::Done;
-  return overflow ? Converted::Overflow : Converted::Failed;
+  constexpr size_t kUnmeasured = SIZE_MAX;
+  size_t written = kUnmeasured;
+  if (!Convert(source, length, from, destination, capacity, to, &overflow, &written)) {
+    return overflow ? Converted::Overflow : Converted::Failed;
+  }
+  if (converted != nullptr) {
+    *converted = written != kUnmeasured ? written : std::strlen(destination);
+  }
+  return Converted::Done;
 }
 
 }  // namespace zq::charset
