@@ -18,7 +18,9 @@
 
 namespace {
 
+using zq::test::Bind;
 using zq::test::InstallHost;
+using zq::test::Sent;
 using zq::test::Slots;
 using zq::test::Status;
 using zq::testhost::Binding;
@@ -66,25 +68,6 @@ std::vector<int32_t> Integers(const ZQFieldValueList &list) {
   return out;
 }
 
-// Binds a procedure: argument snapshots through the record's codec, the reply's status list and
-// echo, and a handler that sees the live records.
-template <class Args, class Result>
-void Bind(Host &host, uint16_t slot, const char *argsCodec,
-          std::function<uint32_t(const Args &, Result &)> handler = {}) {
-  Binding b;
-  b.argsCodec = host.CodecOf(argsCodec);
-  ASSERT_NE(b.argsCodec, nullptr) << argsCodec;
-  b.argsSize = sizeof(Args);
-  b.statusOffset = offsetof(Result, status);
-  b.echo = true;
-  if (handler) {
-    b.handler = [handler](const Call &, void *args, void *result) {
-      return handler(*static_cast<const Args *>(args), *static_cast<Result *>(result));
-    };
-  }
-  host.Bind(slot, std::move(b));
-}
-
 // The host with every entry procedure bound to its records, answering with empty replies.
 Host &EntryHost() {
   Host &host = InstallHost();
@@ -107,17 +90,6 @@ Host &EntryHost() {
                                             return 1u;
                                           });
   return host;
-}
-
-// The snapshot of the one procedure call of a slot.
-template <class Args>
-const Args &Sent(const std::vector<Call> &calls) {
-  static const Args none{};
-  if (calls.size() != 1 || !calls[0].snapshot || !calls[0].snapshot->decoded()) {
-    ADD_FAILURE() << "no decoded argument record";
-    return none;
-  }
-  return calls[0].snapshot->As<Args>();
 }
 
 std::string Part(const ZQEntryIdList &id, uint32_t i) {

@@ -672,10 +672,16 @@ TEST(FilterChecks, LimitsAndTheirOrder) {
          s.executeMask = &v128;
        },
        false, 2, {{2, 169, ""}}},
-      {"long owner before order",
+      {"order before a long owner",
        [&](Change &s) {
          s.owner = longName.c_str();
          s.order = &v1001;
+       },
+       false, 2, {{2, 169, ""}}},
+      {"long owner with an order in bounds",
+       [&](Change &s) {
+         s.owner = longName.c_str();
+         s.order = &v1000;
        },
        false, 2, {{2, 103, ""}}},
       {"long trailing name", [&](Change &s) { s.trailingName = longName.c_str(); }, false, 2,
