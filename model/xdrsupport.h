@@ -11,10 +11,12 @@
 
 #include "common/zqexport.h"
 
-// The guard hooks the generated codecs of guarded bytes call (declared in the chief header too).
+// The guard hooks the generated codecs of guarded bytes call, and the maximum of a versioned
+// text (declared in the chief header too).
 extern "C" {
 ZQ_EXPORT bool_t ZQGuardOpaqueOnHook(XDR *xdrs, void *slot);
 ZQ_EXPORT bool_t ZQGuardOpaqueOffHook(XDR *xdrs, void *slot);
+ZQ_EXPORT u_int Zq_xdr_versioned_string_max(void);
 }
 
 namespace zq::gen {
