@@ -43,6 +43,17 @@ inline bool_t FixedSlot(XDR *xdrs, char *slot, u_int size) {
   return TRUE;
 }
 
+// The character an optional-character pointer points to, as xdr_char codes it (sign-extended
+// into one unit). libtirpc's xdr_char stores the character back even when encoding, and the
+// pointer may be a caller's read-only text: only decoding writes here.
+inline bool_t OptionalChar(XDR *xdrs, char *c) {
+  if (xdrs->x_op == XDR_FREE) return TRUE;
+  int unit = *c;
+  if (!xdr_int(xdrs, &unit)) return FALSE;
+  if (xdrs->x_op == XDR_DECODE) *c = static_cast<char>(unit);
+  return TRUE;
+}
+
 // A fixed slot of raw bytes (keys): nothing is terminated.
 inline bool_t OpaqueSlot(XDR *xdrs, char *slot, u_int size) {
   if (xdrs->x_op == XDR_FREE) return TRUE;

@@ -59,7 +59,7 @@ class Codecs(unittest.TestCase):
         e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
         body = '\n'.join(e.codec_body(m.types['S']))
         self.assertIn('zq::xdr::pointer_of(xdrs, &objp->c, 2, [](XDR *s, char *o) -> bool_t '
-                      '{ return xdr_char(s, &(*o)); })', body)
+                      '{ return zq::gen::OptionalChar(s, o); })', body)
         self.assertIn('zq::xdr::pointer(xdrs, &objp->n, [](XDR *s, N *o)', body)
         dup = '\n'.join(e.dup_body(m.types['S']))
         self.assertIn('static_cast<char *>(zq_calloc(1, 2))', dup)
