@@ -351,6 +351,7 @@ TEST(AssortedRecords, KeyBytesComeBackWhole) {
   auto r = Zeroed<ZQKey20Args_G5>();
   ASSERT_TRUE(Decode(xdr_ZQKey20Args_G5, Cat({Control(5), kKey}), &r));
   EXPECT_EQ(Bytes(r.key, r.key + 20), kKey);
+  Release(xdr_ZQKey20Args_G5, &r);
 }
 
 // Each version codes the nested union of its own generation. Zeroed payloads, sizes worked out

@@ -217,6 +217,7 @@ TEST(UserRecords, DecodedSlotsAreTerminated) {
   ZQGetApplicationStateReturn r = Zeroed<ZQGetApplicationStateReturn>();
   ASSERT_TRUE(Decode(xdr_ZQGetApplicationStateReturn, wire, &r));
   EXPECT_EQ(strlen(r.stateName), 254u);
+  zq::test::mem::Release(xdr_ZQGetApplicationStateReturn, &r);
 
   ZQNameListReturn2 names = Zeroed<ZQNameListReturn2>();
   ASSERT_TRUE(Decode(xdr_ZQNameListReturn2,
