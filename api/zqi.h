@@ -322,6 +322,133 @@ ZQ_EXPORT uint32_t ZQIGetMultipleSchemas(
     ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries, ZQPropertyListList *properties,
     ZQStatusList *status);
 
+/* --- Active links
+ * As the schema operations: outputs given are handed over, a change with nothing to change adds
+ * warning 54. Order 0 to 1000 (169), a schema reference of kind 1 (8923), an empty group list
+ * warns with 71 and the call goes on (a create warns of none too), execute mask 0 to 0x1FFFFF
+ * (187), enable 0 or 1 (251); a change without enable sends 1. The action lists and the query
+ * node are the caller's, read during the call. */
+ZQ_EXPORT uint32_t ZQIGetActiveLink(ZQCallContext *context, const char *name, uint32_t *order,
+                                    ZQWorkflowSchemaRef *schemas, ZQNumericIdList *groups,
+                                    uint32_t *executeMask, ZQNumericId *firstFieldId,
+                                    ZQNumericId *secondFieldId, uint32_t *enable,
+                                    ZQQualifierStruct *query, ZQActiveLinkActionList *actions,
+                                    ZQActiveLinkActionList *elseActions, char **helpText,
+                                    ZQTimestamp *changed, char *owner, char *lastChangedBy,
+                                    char **changeDiary, ZQPropertyList *properties,
+                                    uint32_t *trailingNumber, char *trailingName,
+                                    ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQISetActiveLink(
+    ZQCallContext *context, const char *name, const char *newName, const uint32_t *order,
+    const ZQWorkflowSchemaRef *schemas, const ZQNumericIdList *groups,
+    const uint32_t *executeMask, const ZQNumericId *firstFieldId,
+    const ZQNumericId *secondFieldId, const uint32_t *enable, const ZQQualifierStruct *query,
+    const ZQActiveLinkActionList *actions, const ZQActiveLinkActionList *elseActions,
+    const char *helpText, const char *owner, const char *changeDiary,
+    const ZQPropertyList *properties, const uint32_t *trailingNumber, const char *trailingName,
+    ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQICreateActiveLink(
+    ZQCallContext *context, const char *name, uint32_t order, const ZQWorkflowSchemaRef *schemas,
+    const ZQNumericIdList *groups, uint32_t executeMask, const ZQNumericId *firstFieldId,
+    const ZQNumericId *secondFieldId, uint32_t enable, const ZQQualifierStruct *query,
+    const ZQActiveLinkActionList *actions, const ZQActiveLinkActionList *elseActions,
+    const char *helpText, const char *owner, const char *changeDiary,
+    const ZQPropertyList *properties, uint32_t trailingNumber, const char *trailingName,
+    ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIDeleteActiveLink(ZQCallContext *context, const char *name,
+                                       uint32_t option, ZQStatusList *status);
+/* names is required (105 without it). */
+ZQ_EXPORT uint32_t ZQIGetListActiveLink(ZQCallContext *context, const char *schema,
+                                        ZQTimestamp changedSince,
+                                        const ZQPropertyList *properties, ZQNameList *names,
+                                        ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIGetMultipleActiveLinks(
+    ZQCallContext *context, ZQTimestamp changedSince, const ZQNameList *names,
+    ZQFlagByteList *found, ZQNameList *foundNames, ZQIntList *orders,
+    ZQWorkflowSchemaRefList *schemas, ZQNumericIdListList *groups, ZQIntList *executeMasks,
+    ZQNumericIdList *firstFieldIds, ZQNumericIdList *secondFieldIds, ZQIntList *enables,
+    ZQQualifierList *queries, ZQActiveLinkActionListList *actions,
+    ZQActiveLinkActionListList *elseActions, ZQTextList *helpTexts, ZQTimestampList *changed,
+    ZQAccountNameList *owners, ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries,
+    ZQPropertyListList *properties, ZQIntList *trailingNumbers, ZQNameList *trailingNames,
+    ZQStatusList *status);
+
+/* --- Escalations
+ * As the schema operations. A schema reference of kind 1 (8923), enable 0 or 1 (251); a change
+ * without a time criterion sends {1, 300}, without enable 1; a create needs a time criterion
+ * (233). The action lists and the query node are the caller's, read during the call. */
+ZQ_EXPORT uint32_t ZQIGetEscalation(ZQCallContext *context, const char *name,
+                                    ZQEscalationTime *time, ZQWorkflowSchemaRef *schemas,
+                                    uint32_t *enable, ZQQualifierStruct *query,
+                                    ZQFilterActionList *actions, ZQFilterActionList *elseActions,
+                                    char **helpText, ZQTimestamp *changed, char *owner,
+                                    char *lastChangedBy, char **changeDiary,
+                                    ZQPropertyList *properties, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQISetEscalation(ZQCallContext *context, const char *name,
+                                    const char *newName, const ZQEscalationTime *time,
+                                    const ZQWorkflowSchemaRef *schemas, const uint32_t *enable,
+                                    const ZQQualifierStruct *query,
+                                    const ZQFilterActionList *actions,
+                                    const ZQFilterActionList *elseActions, const char *helpText,
+                                    const char *owner, const char *changeDiary,
+                                    const ZQPropertyList *properties, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQICreateEscalation(ZQCallContext *context, const char *name,
+                                       const ZQEscalationTime *time,
+                                       const ZQWorkflowSchemaRef *schemas, uint32_t enable,
+                                       const ZQQualifierStruct *query,
+                                       const ZQFilterActionList *actions,
+                                       const ZQFilterActionList *elseActions,
+                                       const char *helpText, const char *owner,
+                                       const char *changeDiary, const ZQPropertyList *properties,
+                                       ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIDeleteEscalation(ZQCallContext *context, const char *name,
+                                       uint32_t option, ZQStatusList *status);
+/* names is required (105 without it). */
+ZQ_EXPORT uint32_t ZQIGetListEscalation(ZQCallContext *context, const char *schema,
+                                        ZQTimestamp changedSince,
+                                        const ZQPropertyList *properties, ZQNameList *names,
+                                        ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIGetMultipleEscalations(
+    ZQCallContext *context, ZQTimestamp changedSince, const ZQNameList *names,
+    ZQFlagByteList *found, ZQNameList *foundNames, ZQEscalationTimeList *times,
+    ZQWorkflowSchemaRefList *schemas, ZQIntList *enables, ZQQualifierList *queries,
+    ZQFilterActionListList *actions, ZQFilterActionListList *elseActions, ZQTextList *helpTexts,
+    ZQTimestampList *changed, ZQAccountNameList *owners, ZQAccountNameList *lastChangedBy,
+    ZQTextList *changeDiaries, ZQPropertyListList *properties, ZQStatusList *status);
+
+/* --- Character menus
+ * As the schema operations. Refresh code 1 to 3 (207, before the menu is copied); a menu is
+ * copied deep (206 for an unknown kind, 131 for an unknown item type). */
+ZQ_EXPORT uint32_t ZQIGetCharMenu(ZQCallContext *context, const char *name,
+                                  uint32_t *refreshCode, ZQCharMenu *menu, char **helpText,
+                                  ZQTimestamp *changed, char *owner, char *lastChangedBy,
+                                  char **changeDiary, ZQPropertyList *properties,
+                                  ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQISetCharMenu(ZQCallContext *context, const char *name, const char *newName,
+                                  const uint32_t *refreshCode, const ZQCharMenu *menu,
+                                  const char *helpText, const char *owner,
+                                  const char *changeDiary, const ZQPropertyList *properties,
+                                  ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQICreateCharMenu(ZQCallContext *context, const char *name,
+                                     uint32_t refreshCode, const ZQCharMenu *menu,
+                                     const char *helpText, const char *owner,
+                                     const char *changeDiary, const ZQPropertyList *properties,
+                                     ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIDeleteCharMenu(ZQCallContext *context, const char *name, uint32_t option,
+                                     ZQStatusList *status);
+/* names is required (105 without it, before anything is copied). */
+ZQ_EXPORT uint32_t ZQIGetListCharMenu(ZQCallContext *context, ZQTimestamp changedSince,
+                                      const ZQNameList *firstNames,
+                                      const ZQNameList *secondNames,
+                                      const ZQPropertyList *properties, ZQNameList *names,
+                                      ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIGetMultipleCharMenus(
+    ZQCallContext *context, ZQTimestamp changedSince, const ZQNameList *names,
+    ZQFlagByteList *found, ZQNameList *foundNames, ZQIntList *refreshCodes, ZQCharMenuList *menus,
+    ZQTextList *helpTexts, ZQTimestampList *changed, ZQAccountNameList *owners,
+    ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries, ZQPropertyListList *properties,
+    ZQStatusList *status);
+
 /* --- Filters
  * As the schema operations: outputs given are handed over, a change with nothing to change adds
  * warning 54. Order 0 to 1000 (169), a schema reference of kind 1 (8923), execute mask 0 to 127
