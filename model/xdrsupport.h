@@ -41,6 +41,16 @@ inline bool_t FixedSlot(XDR *xdrs, char *slot, u_int size) {
   return TRUE;
 }
 
+// One character as a signed 32-bit unit (xdr_char's bytes). Encoding only reads the character:
+// libtirpc's xdr_char stores it back in every mode, which faults on a caller's read-only text.
+inline bool_t CharUnit(XDR *xdrs, char *c) {
+  if (xdrs->x_op == XDR_FREE) return TRUE;
+  int unit = *c;
+  if (!xdr_int(xdrs, &unit)) return FALSE;
+  if (xdrs->x_op == XDR_DECODE) *c = static_cast<char>(unit);
+  return TRUE;
+}
+
 // A fixed slot of raw bytes (keys): nothing is terminated.
 inline bool_t OpaqueSlot(XDR *xdrs, char *slot, u_int size) {
   if (xdrs->x_op == XDR_FREE) return TRUE;

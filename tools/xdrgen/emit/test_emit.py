@@ -43,6 +43,14 @@ class Codecs(unittest.TestCase):
             model('bytes S max many')
         self.assertIn('max needs a number', str(cm.exception))
 
+    def test_optional_character_block_is_terminated(self):
+        # one character travels; the decoded block has room for a NUL after it
+        m = model('struct A\n  c char*\n  n u32*\nend')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        body = '\n'.join(e.codec_body(m.types['A']))
+        self.assertIn('zq::xdr::pointer(xdrs, &objp->c, 2u,', body)
+        self.assertIn('zq::xdr::pointer(xdrs, &objp->n, sizeof(uint32_t),', body)
+
     def test_slotless_hooks_run_once_in_every_mode(self):
         m = model('bytes B\nstruct S\n  k u32\n  on @on\n  b B\n  off @off\nend')
         e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')

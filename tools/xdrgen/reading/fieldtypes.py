@@ -15,7 +15,7 @@ SCALARS = {
     'u8': ('unsigned char', 'xdr_u_char'),
     'double': ('double', 'xdr_double'),
     'bool': ('bool_t', 'xdr_bool'),
-    'char': ('char', 'xdr_char'),
+    'char': ('char', 'zq::gen::CharUnit'),
 }
 NO_MAX = 0xFFFFFFFF
 
