@@ -350,17 +350,11 @@ inline bool_t flat_array(XDR *xdrs, T **items, u_int *count, u_int max, F &&item
   return array(xdrs, items, count, max, item);
 }
 
-// A decoded object gets a zeroed block of size bytes (at least sizeof(T)).
-template <class T, class F>
-inline bool_t pointer(XDR *xdrs, T **object, size_t size, F &&proc) {
-  return pointer_of(
-      xdrs, reinterpret_cast<char **>(object), size,
-      [&proc](XDR *x, char *p) -> bool_t { return proc(x, reinterpret_cast<T *>(p)); });
-}
-
 template <class T, class F>
 inline bool_t pointer(XDR *xdrs, T **object, F &&proc) {
-  return pointer(xdrs, object, sizeof(T), proc);
+  return pointer_of(
+      xdrs, reinterpret_cast<char **>(object), sizeof(T),
+      [&proc](XDR *x, char *p) -> bool_t { return proc(x, reinterpret_cast<T *>(p)); });
 }
 
 template <class T, class F>

@@ -48,10 +48,11 @@ class Files:
         fail(None, f'no C type for {ft}')
 
     def pointee_size(self, ft):
-        """Bytes of the block an optional member points to. An "opt char" gets two zeroed bytes:
-        one character travels, and a reader of the one-character text finds it terminated."""
-        el = self.ctype(ft.elem)
-        return '2u' if ft.elem == FT('scalar', name='char') else f'sizeof({el})'
+        """Bytes allocated for what a pointer points to. An optional character is one unit on the
+        wire but every reader takes it for a text: it gets a zeroed byte after it."""
+        if ft.elem == FT('scalar', 'char'):
+            return '2'
+        return f"sizeof({self.ctype(ft.elem)})"
 
     def decl(self, ft, name):
         if ft.kind == 'guard':

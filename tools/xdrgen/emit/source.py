@@ -22,24 +22,12 @@ class Source:
         deps.discard(file)
         return sorted(deps)
 
-    def asks_protocol_version(self, file):
-        def versioned(ft):
-            return ft is not None and (ft.kind == 'text' and ft.max == 'versioned'
-                                       or versioned(getattr(ft, 'elem', None)))
-        for t in self.file_types(file):
-            fts = [f.ft for f in t.fields] + list(t.members.values()) + [t.elem]
-            if any(versioned(ft) for ft in fts):
-                return True
-        return False
-
     def emit_source(self, file):
         out = [HEADER_NOTE.format(src=file), f'#include "{self.impl(file)}"', '']
         for d in self.impl_deps(file):
             out.append(f'#include "{self.impl(d)}"')
         out += ['#include <cstring>', '', '#include "common/alloc.h"', '#include "model/xdrsupport.h"',
                 '#include "rpcrt/zqxdr.h"', '']
-        if self.asks_protocol_version(file):
-            out[-1:-1] = ['#include "model/zqapi.h"']  # Zq_xdr_versioned_string_max
         for name, n, loc in self.m.pins:
             if self.types[name].file == file:
                 out.append(f'static_assert(sizeof({name}) == {n}, "{loc}: {name} must take {n} bytes");')

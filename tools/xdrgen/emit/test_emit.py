@@ -43,14 +43,6 @@ class Codecs(unittest.TestCase):
             model('bytes S max many')
         self.assertIn('max needs a number', str(cm.exception))
 
-    def test_optional_character_block_is_terminated(self):
-        # one character travels; the decoded block has room for a NUL after it
-        m = model('struct A\n  c char*\n  n u32*\nend')
-        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
-        body = '\n'.join(e.codec_body(m.types['A']))
-        self.assertIn('zq::xdr::pointer(xdrs, &objp->c, 2u,', body)
-        self.assertIn('zq::xdr::pointer(xdrs, &objp->n, sizeof(uint32_t),', body)
-
     def test_slotless_hooks_run_once_in_every_mode(self):
         m = model('bytes B\nstruct S\n  k u32\n  on @on\n  b B\n  off @off\nend')
         e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
@@ -61,6 +53,17 @@ class Codecs(unittest.TestCase):
             self.assertEqual(path.count('ZQGuardOpaqueOffHook(xdrs, nullptr)'), 1)
             self.assertLess(path.index('OnHook'), path.index('xdr_B('))
             self.assertLess(path.index('xdr_B('), path.index('OffHook'))
+
+    def test_optional_character_gets_a_terminating_byte(self):
+        m = model('struct N\n  k u32\nend\nstruct S\n  c char*\n  n N*\nend\ndup DupS S')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        body = '\n'.join(e.codec_body(m.types['S']))
+        self.assertIn('zq::xdr::pointer_of(xdrs, &objp->c, 2, [](XDR *s, char *o) -> bool_t '
+                      '{ return zq::gen::OptionalChar(s, o); })', body)
+        self.assertIn('zq::xdr::pointer(xdrs, &objp->n, [](XDR *s, N *o)', body)
+        dup = '\n'.join(e.dup_body(m.types['S']))
+        self.assertIn('static_cast<char *>(zq_calloc(1, 2))', dup)
+        self.assertIn('static_cast<N *>(zq_calloc(1, sizeof(N)))', dup)
 
     def test_free_mode_visits_only_what_holds_memory(self):
         m = model('fixed N 8\nstruct P\n  n N\n  k u32\nend\n'

@@ -15,7 +15,7 @@ SCALARS = {
     'u8': ('unsigned char', 'xdr_u_char'),
     'double': ('double', 'xdr_double'),
     'bool': ('bool_t', 'xdr_bool'),
-    'char': ('char', 'zq::gen::CharUnit'),
+    'char': ('char', 'xdr_char'),
 }
 NO_MAX = 0xFFFFFFFF
 
