@@ -644,7 +644,7 @@ TEST(FilterChecks, LimitsAndTheirOrder) {
   ASSERT_EQ(CreatePlain("Route"), 0u);
   const uint32_t v0 = 0, v1 = 1, v2 = 2, v127 = 127, v128 = 128, v1000 = 1000, v1001 = 1001,
                  vMax = 0xFFFFFFFFu;
-  const ZQWorkflowSchemaRef none{0, nullptr}, two{2, nullptr};
+  const ZQWorkflowSchemaRef none{0, {nullptr}}, two{2, {nullptr}};
   const std::string longName(255, 'n');
   struct Case {
     const char *what;
