@@ -23,6 +23,7 @@
 namespace {
 
 using zq::test::Answer;
+using zq::test::Caller;
 using zq::test::InstallHost;
 using zq::test::Inspect;
 using zq::test::Sent;
@@ -42,11 +43,6 @@ Host &EscalationHost() {
   zq::testhost::ServeEscalations(host);
   return host;
 }
-
-struct Caller {
-  ZQCallContext context{};
-  Status status;
-};
 
 // --- The caller's side: every attribute of an escalation, in the caller's own memory.
 
@@ -145,13 +141,6 @@ struct Read {
   }
 };
 
-std::vector<std::string> Names(const ZQNameList *list) {
-  std::vector<std::string> out;
-  if (list == nullptr) return out;
-  for (uint32_t i = 0; i < list->count; ++i) out.push_back(Slot(list->items[i]));
-  return out;
-}
-
 uint32_t CreatePlain(const char *name) {
   Caller c;
   Change create;
@@ -202,7 +191,7 @@ TEST(EscalationStore, EveryAttributeSetAloneIsReadBackInItsPlace) {
       {"schemas", 4, [&](Change &s) { s.schemas = &a.schemas; },
        [](const Read &r) {
          ASSERT_EQ(r.schemas.kind, 1u);
-         EXPECT_EQ(Names(r.schemas.u.names), (std::vector<std::string>{"Orders", "Lines"}));
+         EXPECT_EQ(zq::test::NameStrings(r.schemas.u.names), (std::vector<std::string>{"Orders", "Lines"}));
        }},
       {"enable", 8, [&](Change &s) { s.enable = &a.enable; },
        [](const Read &r) { EXPECT_EQ(r.enable, 0u); }},
@@ -276,7 +265,7 @@ TEST(EscalationStore, EveryAttributeSetAloneIsReadBackInItsPlace) {
   ZQNameList names{};
   ASSERT_EQ(ZQIGetListEscalation(&c.context, nullptr, 0, nullptr, &names, &c.status), 0u);
   EXPECT_STREQ(Sent<ZQGetListBySchemaArgs>(host, kListSlot).formName, "");
-  EXPECT_EQ(Names(&names), std::vector<std::string>{"Weekly"});
+  EXPECT_EQ(zq::test::NameStrings(&names), std::vector<std::string>{"Weekly"});
   FreeNameList(&names, 0);
   ASSERT_EQ(ZQIDeleteEscalation(&c.context, "Weekly", 6, &c.status), 0u);
   EXPECT_EQ(Sent<ZQDeleteByNameArgs>(host, kDeleteSlot).option, 6u);
@@ -474,12 +463,69 @@ TEST(EscalationMultiple, ListsAreHandedOverInTheCallersForm) {
   EXPECT_EQ(times.items[0].u.interval, 60);
   ASSERT_EQ(schemas.count, 1u);
   ASSERT_EQ(schemas.items[0].kind, 1u);
-  EXPECT_EQ(Names(schemas.items[0].u.names), std::vector<std::string>{"Orders"});
+  EXPECT_EQ(zq::test::NameStrings(schemas.items[0].u.names), std::vector<std::string>{"Orders"});
   ASSERT_EQ(diaries.count, 1u);
   EXPECT_STREQ(diaries.items[0], "Diary");
   std::free(times.items);
   FreeWorkflowSchemaRefList(&schemas, 0);
   FreeTextList(&diaries, 0);
+}
+
+// Nothing asked for, everything filled by the host: the library releases it all (LSan).
+ZQCountedStringList *HostNames(std::vector<std::string> names) {
+  auto *counted = static_cast<ZQCountedStringList *>(std::calloc(1, sizeof(ZQCountedStringList)));
+  *counted = zq::testhost::CountedStrings(names);
+  return counted;
+}
+ZQFilterActionList TextActions() {
+  ZQFilterActionList list{1, static_cast<ZQFilterAction *>(std::calloc(1, sizeof(ZQFilterAction)))};
+  list.items[0].kind = 3;
+  list.items[0].u.text = strdup("Hello");
+  return list;
+}
+ZQPropertyList OneProperty() {
+  return {1, static_cast<ZQPropertyValue *>(std::calloc(1, sizeof(ZQPropertyValue)))};
+}
+
+TEST(EscalationMultiple, NothingAskedForLeavesNothingBehind) {
+  Host &host = EscalationHost();
+  Answer<ZQGetEscalationReturn>(host, kGetSlot, [](ZQGetEscalationReturn &r) {
+    r.forms.kind = 1;
+    ZQCountedStringList *counted = HostNames({"Orders"});
+    std::memcpy(static_cast<void *>(&r.forms.u.names), &counted, sizeof counted);
+    r.qualifier.operation = 3;
+    r.qualifier.u.negated =
+        static_cast<ZQQualifierStruct *>(std::calloc(1, sizeof(ZQQualifierStruct)));
+    r.actions = TextActions();
+    r.elseActions = TextActions();
+    r.helpText = {5, strdup("Help")};
+    r.changeDiary = {6, strdup("Diary")};
+    r.properties = OneProperty();
+  });
+  Caller c;
+  EXPECT_EQ(Outputs{}.Get(&c.context, "Any", &c.status), 0u);
+
+  Answer<ZQGetMultipleEscalationsReturn>(
+      host, kMultipleSlot, [](ZQGetMultipleEscalationsReturn &r) {
+        r.flags = {1, static_cast<uint8_t *>(std::calloc(1, 1))};
+        r.times = {1, static_cast<ZQEscalationTime *>(std::calloc(1, sizeof(ZQEscalationTime)))};
+        r.forms = {1, static_cast<ZQWorkflowSchemaRef *>(
+                          std::calloc(1, sizeof(ZQWorkflowSchemaRef)))};
+        r.forms.items[0].kind = 1;
+        ZQCountedStringList *counted = HostNames({"Orders", "Lines"});
+        std::memcpy(static_cast<void *>(&r.forms.items[0].u.names), &counted, sizeof counted);
+        r.actions = {1, static_cast<ZQFilterActionList *>(std::calloc(1, sizeof(ZQFilterActionList)))};
+        r.actions.items[0] = TextActions();
+        r.helpTexts = zq::testhost::CountedStrings({"Help"});
+        r.changeDiaries = zq::testhost::CountedStrings({"Diary"});
+        r.timestamps = {1, static_cast<ZQTimestamp *>(std::calloc(1, sizeof(ZQTimestamp)))};
+        r.owners = {1, static_cast<ZQAccountName *>(std::calloc(1, sizeof(ZQAccountName)))};
+        r.properties = {1, static_cast<ZQPropertyList *>(std::calloc(1, sizeof(ZQPropertyList)))};
+        r.properties.items[0] = OneProperty();
+      });
+  Caller m;
+  EXPECT_EQ(Lists{}.Get(&m.context, nullptr, &m.status), 0u);
+  EXPECT_EQ(m.status.count, 0u);
 }
 
 // --- Defaults, copies and borrowed inputs as the host receives them
@@ -584,15 +630,9 @@ TEST(EscalationChecks, LimitsAndTheirOrder) {
   Host &host = EscalationHost();
   ASSERT_EQ(CreatePlain("Nightly"), 0u);
   const uint32_t v0 = 0, v2 = 2;
-  const ZQWorkflowSchemaRef none{0, nullptr}, two{2, nullptr};
+  const ZQWorkflowSchemaRef none{0, {nullptr}}, two{2, {nullptr}};
   const std::string longName(255, 'n');
-  struct Case {
-    const char *what;
-    std::function<void(Change &)> give;
-    bool create;
-    uint32_t rc;
-    Entries entries;  // empty: reached the host
-  };
+  using Case = zq::test::CheckCase<Change>;
   const std::vector<Case> cases = {
       {"kind 0 alone", [&](Change &s) { s.schemas = &none; }, false, 1, {{1, 54, ""}}},
       {"kind 0 with an enable",
@@ -646,20 +686,7 @@ TEST(EscalationChecks, LimitsAndTheirOrder) {
        },
        true, 0, {}},
   };
-  int created = 0;
-  for (const Case &k : cases) {
-    SCOPED_TRACE(k.what);
-    host.ClearCalls();
-    Caller c;
-    Change change;
-    k.give(change);
-    const std::string name = k.create ? "New" + std::to_string(created++) : "Nightly";
-    const uint32_t rc = k.create ? change.Create(&c.context, name.c_str(), &c.status)
-                                 : change.Set(&c.context, name.c_str(), &c.status);
-    EXPECT_EQ(rc, k.rc);
-    EXPECT_EQ(c.status.Entries(), k.entries);
-    EXPECT_EQ(host.CallsOf(k.create ? kCreateSlot : kSetSlot).size(), k.entries.empty() ? 1u : 0u);
-  }
+  zq::test::RunCheckCases(host, cases, "Nightly", kSetSlot, kCreateSlot);
 }
 
 TEST(EscalationChecks, NamesAboveTheirBoundNeverReachTheHost) {
@@ -685,16 +712,7 @@ TEST(EscalationChecks, NamesAboveTheirBoundNeverReachTheHost) {
         return ZQIGetListEscalation(&c.context, longName.c_str(), 0, nullptr, &names, &c.status);
       },
   };
-  for (size_t i = 0; i < calls.size(); ++i) {
-    SCOPED_TRACE(i);
-    host.ClearCalls();
-    Caller c;
-    EXPECT_EQ(calls[i](c), 2u);
-    EXPECT_EQ(c.status.Entries(), (Entries{{2, 103, ""}}));
-    for (uint16_t slot : {kGetSlot, kSetSlot, kCreateSlot, kDeleteSlot, kListSlot}) {
-      EXPECT_TRUE(host.CallsOf(slot).empty());
-    }
-  }
+  zq::test::ExpectStoppedBeforeTheHost(host, calls, {kGetSlot, kSetSlot, kCreateSlot, kDeleteSlot, kListSlot}, 103);
   Caller c;
   EXPECT_EQ(CreatePlain(longest.c_str()), 0u);
   host.ClearCalls();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,64 @@
 #include "tests/api/host_support.h"
 
 namespace zq::test {
+
+struct Caller {
+  ZQCallContext context{};
+  Status status;
+};
+
+inline std::vector<std::string> NameStrings(const ZQNameList *list) {
+  std::vector<std::string> out;
+  if (list == nullptr) return out;
+  for (uint32_t i = 0; i < list->count; ++i) out.push_back(Slot(list->items[i]));
+  return out;
+}
+
+// A change (or a create) of the arguments give sets: its return and entries, and whether the
+// host was called (by default: when nothing was added).
+template <class Change>
+struct CheckCase {
+  const char *what;
+  std::function<void(Change &)> give;
+  bool create;
+  uint32_t rc;
+  std::vector<Status::Entry> entries;
+  int reaches = -1;
+};
+
+// Sets run on `existing`, creates each on a fresh name.
+template <class Change>
+void RunCheckCases(testhost::Host &host, const std::vector<CheckCase<Change>> &cases,
+                   const char *existing, uint16_t setSlot, uint16_t createSlot) {
+  int created = 0;
+  for (const CheckCase<Change> &k : cases) {
+    SCOPED_TRACE(k.what);
+    host.ClearCalls();
+    Caller c;
+    Change change;
+    k.give(change);
+    const std::string name = k.create ? "New" + std::to_string(created++) : existing;
+    const uint32_t rc = k.create ? change.Create(&c.context, name.c_str(), &c.status)
+                                 : change.Set(&c.context, name.c_str(), &c.status);
+    EXPECT_EQ(rc, k.rc);
+    EXPECT_EQ(c.status.Entries(), k.entries);
+    const bool reaches = k.reaches < 0 ? k.entries.empty() : k.reaches != 0;
+    EXPECT_EQ(host.CallsOf(k.create ? createSlot : setSlot).size(), reaches ? 1u : 0u);
+  }
+}
+
+// Each call returns 2 with the one error and calls none of the slots.
+inline void ExpectStoppedBeforeTheHost(testhost::Host &host, const std::vector<std::function<uint32_t(Caller &)>> &calls,
+                                       const std::vector<uint16_t> &slots, uint32_t error) {
+  for (size_t i = 0; i < calls.size(); ++i) {
+    SCOPED_TRACE(i);
+    host.ClearCalls();
+    Caller c;
+    EXPECT_EQ(calls[i](c), 2u);
+    EXPECT_EQ(c.status.Entries(), (std::vector<Status::Entry>{{2, error, ""}}));
+    for (uint16_t slot : slots) EXPECT_TRUE(host.CallsOf(slot).empty());
+  }
+}
 
 using FamilyCall = std::function<uint32_t(ZQCallContext *, ZQStatusList *)>;
 
