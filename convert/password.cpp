@@ -77,14 +77,15 @@ char *NewField(const char *text, size_t cut, size_t size, size_t at = 0) {
   return field;
 }
 
-// Encrypts the clear text at `at` (inside `buffer`, room for 121 bytes) and stores the buffer in
-// the value; on failure the buffer goes and the value is emptied.
-int EncryptInto(ZQValue *value, char *buffer, char *at) {
+// Encrypts the clear text at offset `at` of `buffer` (room for 121 bytes from there) and stores
+// the buffer in the value; on failure the buffer goes and the value is emptied.
+int EncryptInto(ZQValue *value, char *buffer, size_t offset) {
   if (buffer == nullptr) {
     Empty(value);
     return kNoMemory;
   }
-  size_t size = size_t(at - buffer) + kEncrypted + 1;
+  char *at = buffer + offset;
+  size_t size = offset + kEncrypted + 1;
   CipherKey key;
   int status = key ? EncryptCharPasswordEx(key.item(), at, at) : kNoMemory;
   if (status != 0) {
@@ -213,7 +214,7 @@ extern "C" int ReencryptPasswordValue(ZQValue *value, uint32_t seed) {
   if (value == nullptr || value->u.text == nullptr) return 0;
   Unscrambled clear(value->u.text, seed);
   char *buffer = NewField(clear.field.text(), kEncrypted, kEncrypted + 1);
-  return EncryptInto(value, buffer, buffer);
+  return EncryptInto(value, buffer, 0);
 }
 
 extern "C" int ReencryptPasswordAfterColon(ZQValue *value, int32_t twoColons, uint32_t seed) {
@@ -225,7 +226,7 @@ extern "C" int ReencryptPasswordAfterColon(ZQValue *value, int32_t twoColons, ui
   Unscrambled clear(secret, seed);
   char *buffer = NewField(clear.field.text(), kEncrypted, prefix + kEncrypted + 1, prefix);
   if (buffer != nullptr) memcpy(buffer, text, prefix);
-  return EncryptInto(value, buffer, buffer + prefix);
+  return EncryptInto(value, buffer, prefix);
 }
 
 extern "C" int MigrateServerInfoPasswords(ZQServerInfoList *list) {
@@ -259,7 +260,7 @@ extern "C" int MigrateServerInfoPasswords(ZQServerInfoList *list) {
 extern "C" int EncryptPasswordValue(ZQValue *value, ZQStatusList *status) {
   if (value == nullptr || value->u.text == nullptr) return 0;
   char *buffer = NewField(value->u.text, kEncrypted, kEncrypted + 1);
-  int result = EncryptInto(value, buffer, buffer);
+  int result = EncryptInto(value, buffer, 0);
   return result == 0 ? 0 : Report(status, result);
 }
 
