@@ -528,6 +528,40 @@ TEST(EscalationMultiple, NothingAskedForLeavesNothingBehind) {
   EXPECT_EQ(m.status.count, 0u);
 }
 
+// A reference the caller's names cannot hold (a host name of 300 bytes): 103, and the whole list
+// handed over in the caller's form, released as such.
+TEST(EscalationMultiple, AnOverlongHostNameGives103AndAListWhollyInTheCallersForm) {
+  Host &host = EscalationHost();
+  Answer<ZQGetMultipleEscalationsReturn>(
+      host, kMultipleSlot, [](ZQGetMultipleEscalationsReturn &r) {
+        r.forms = {3, static_cast<ZQWorkflowSchemaRef *>(
+                          std::calloc(3, sizeof(ZQWorkflowSchemaRef)))};
+        const std::vector<std::vector<std::string>> names = {
+            {"Orders"}, {std::string(299, 'x')}, {"Lines", "Items"}};
+        for (uint32_t i = 0; i < 3; ++i) {
+          r.forms.items[i].kind = 1;
+          ZQCountedStringList *counted = HostNames(names[i]);
+          std::memcpy(static_cast<void *>(&r.forms.items[i].u.names), &counted, sizeof counted);
+        }
+        r.enables = {1, static_cast<uint32_t *>(std::calloc(1, sizeof(uint32_t)))};
+      });
+  Caller c;
+  Lists l;
+  ZQWorkflowSchemaRefList schemas{};
+  ZQIntList enables{};
+  l.schemas = &schemas;
+  l.enables = &enables;
+  EXPECT_EQ(l.Get(&c.context, nullptr, &c.status), 2u);
+  EXPECT_EQ(c.status.Entries(), (Entries{{2, 103, ""}}));
+  ASSERT_EQ(schemas.count, 3u);
+  EXPECT_EQ(zq::test::NameStrings(schemas.items[0].u.names), std::vector<std::string>{"Orders"});
+  EXPECT_EQ(schemas.items[1].u.names->count, 0u);
+  EXPECT_EQ(schemas.items[2].u.names->count, 0u);
+  EXPECT_EQ(enables.count, 1u);  // the others handed over all the same
+  FreeWorkflowSchemaRefList(&schemas, 0);
+  FreeIntList(&enables, 0);
+}
+
 // --- Defaults, copies and borrowed inputs as the host receives them
 
 TEST(EscalationRecords, AbsentArgumentsReachTheRecordWithTheirDefaults) {

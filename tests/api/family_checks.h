@@ -18,11 +18,6 @@
 
 namespace zq::test {
 
-struct Caller {
-  ZQCallContext context{};
-  Status status;
-};
-
 inline std::vector<std::string> NameStrings(const ZQNameList *list) {
   std::vector<std::string> out;
   if (list == nullptr) return out;
@@ -120,45 +115,26 @@ struct CopyCase {
   std::function<void()> release;  // what a run handed over
 };
 
-// Fails each allocation in turn until a run makes none. A failure before the host ends the call:
-// an added error returns 2 with one entry, a returned copy number 300 with none (or 2 when the
-// copy's own number is added). Leaks show under LSan. Returns the failures seen before the host.
-inline int CheckCopyFailures(testhost::Host &host, const CopyCase &k, uint32_t added = 0) {
+// Every copy failure before the host ends the call: an added error returns 2 with one entry (of
+// number `added` when given), a returned copy number 300 with none. Leaks show under LSan.
+inline void CheckCopyFailures(testhost::Host &host, const CopyCase &k, uint32_t added = 0) {
   SCOPED_TRACE(k.what);
-  int reached = 0;
-  Inspect<char>(host, k.slot, [&](const char &) { ++reached; });
-  int failures = 0;
-  for (long n = 1;; ++n) {
-    ZQCallContext context{};
-    Status status;
-    reached = 0;
-    uint32_t rc;
-    bool failed;
-    {
-      FailNthAllocation fail(n);
-      rc = k.call(&context, &status);
-      failed = zq_alloc_failed() != 0;
-    }
-    if (k.release) k.release();
-    if (!failed) {
-      EXPECT_EQ(rc, 0u);
-      break;
-    }
-    if (reached != 0) continue;  // the host's own allocation failed
-    ++failures;
-    if (status.count != 0) {
-      EXPECT_EQ(rc, 2u);
-      EXPECT_EQ(status.count, 1u);
-      EXPECT_EQ(status.entries[0].severity, 2u);
-      if (added != 0) {
-        EXPECT_EQ(status.entries[0].messageNumber, added);
-      }
-    } else {
-      EXPECT_EQ(rc, 300u);
-    }
-  }
+  const int failures = FailEachAllocationBeforeTheHost(
+      host, k.slot, [&](Caller &c) { return k.call(&c.context, &c.status); },
+      [added](uint32_t rc, Caller &c) {
+        if (c.status.count == 0) {
+          EXPECT_EQ(rc, 300u);
+          return;
+        }
+        EXPECT_EQ(rc, 2u);
+        EXPECT_EQ(c.status.count, 1u);
+        EXPECT_EQ(c.status.entries[0].severity, 2u);
+        if (added != 0) {
+          EXPECT_EQ(c.status.entries[0].messageNumber, added);
+        }
+      },
+      k.release);
   EXPECT_GE(failures, 1);
-  return failures;
 }
 
 // The last bytes the host received at a slot equal tail.
