@@ -31,6 +31,7 @@
 #include "records/assorted_xdr.h"
 #include "records/hostcall_xdr.h"
 #include "records/batch_xdr.h"
+#include "records/hostrecords_xdr.h"
 #include "records/althdr_xdr.h"
 
 /* further records */
