@@ -1,13 +1,17 @@
-// Small pieces the operations share when they hand a reply over. Internal.
+// Small pieces the operations share when they copy inputs and hand a reply over. Internal.
 #ifndef ZQ_API_HANDOVER_H
 #define ZQ_API_HANDOVER_H
 
-#include <cstddef>
-#include <cstring>
-
-#include "charset/charset.h"
+#include <cstdint>
+#include <optional>
 
 namespace zq::api {
+
+// A copy routine's failure ends the call with its number.
+inline std::optional<uint32_t> Copied(int rc) {
+  if (rc != 0) return static_cast<uint32_t>(rc);
+  return std::nullopt;
+}
 
 // Moves a list header (or any plain member) out of the reply: the caller owns it now.
 template <class T>

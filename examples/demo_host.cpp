@@ -15,6 +15,7 @@
 #include "api/zqi.h"
 #include "charset/zipbuf.h"
 #include "testhost/entryhost.h"
+#include "testhost/servicehost.h"
 #include "testhost/testhost.h"
 
 namespace {
@@ -55,6 +56,10 @@ const char *SlotName(uint16_t slot) {
     case 1532: return "create entry";
     case 1533: return "delete entry";
     case 1577: return "server information";
+    case 1688: return "workflow set entry";
+    case 1689: return "workflow create entry";
+    case 1694: return "trace log";
+    case 1695: return "workflow get entry";
     case 1680: return "interface version";
     case 1686: return "cache-change permission";
     case 1708: return "XDR opaque";
@@ -81,9 +86,9 @@ void ShowCalls(Host &host) {
       case Kind::Permission: std::printf("(operation %u)", c.first); break;
       case Kind::Xdr: std::printf("(stream, object, %u)", c.first); break;
       case Kind::Procedure:
-      case Kind::Service:
         std::printf("(arguments, result, %s)", c.thirdNull ? "null" : "set");
         break;
+      case Kind::Service: std::printf("(arguments, result)"); break;
     }
     std::printf("\n");
   }
@@ -194,6 +199,10 @@ int main(int argc, char **argv) {
   gFieldValueCodec = ZQ_LOAD(xdr_ZQFieldValueList);
   auto *getBlob = ZQ_LOAD(ZQIGetEntryBLOB);
   auto *zip = ZQ_LOAD(ZipBufferToBuffer);
+  auto *writeTrace = ZQ_LOAD(ZQIWriteTraceLog);
+  auto *wfCreate = ZQ_LOAD(ZQIWfCreateEntry);
+  auto *wfSet = ZQ_LOAD(ZQIWfSetEntry);
+  auto *wfGet = ZQ_LOAD(ZQIWfGetEntry);
   std::printf("loaded %s\n", path);
 
   Host &host = Host::Instance();
@@ -345,6 +354,40 @@ int main(int argc, char **argv) {
              std::string(location.u.buffer.data, location.u.buffer.size) == document,
          "the value arrives unpacked and whole");
   std::free(location.u.buffer.data);
+  ShowCalls(host);
+
+  std::printf("\n8. A line for the host's trace log, then workflow's own create, change and read "
+              "of an entry:\n");
+  zq::testhost::ServeServices(host);
+  zq::testhost::Binding trace = host.BindingOf(1694);
+  trace.handler = [](const Call &, void *args, void *) {
+    const auto &a = *static_cast<const ZQWriteTraceLogArgs *>(args);
+    std::printf("    host receives trace line \"%s\" (values %d, %d)\n",
+                a.line != nullptr ? a.line : "", a.first, a.second);
+    return 1u;
+  };
+  host.Bind(1694, std::move(trace));
+  result = writeTrace(&context, 3, 7, 0, nullptr, 0, &status, "%s has %d open entries", schema, 2);
+  std::printf("    ZQIWriteTraceLog -> %u\n", result);
+  Expect(result == 0 && host.CallsOf(1694).size() == 1, "the trace line reached the host");
+  ShowCalls(host);
+
+  char wfId[16] = "";
+  result = wfCreate(schema, &createdValues, wfId, 0, &status);
+  std::printf("    ZQIWfCreateEntry -> %u, new entry \"%s\"\n", result, wfId);
+  Expect(result == 0 && std::strlen(wfId) == 15, "workflow created an entry");
+  ShowCalls(host);
+  ZQEntryIdList wfEntry{1, reinterpret_cast<ZQEntryId *>(wfId)};
+  changed[0].value.u.integer = 400;
+  result = wfSet(schema, &wfEntry, &changedValues, 0, &status);
+  std::printf("    ZQIWfSetEntry -> %u\n", result);
+  Expect(result == 0 && status.count == 0, "workflow changed the entry");
+  ShowCalls(host);
+  result = wfGet(schema, &wfEntry, nullptr, &read, &status);
+  std::printf("    ZQIWfGetEntry -> %u, values %s\n", result, ValuesText(read).c_str());
+  Expect(result == 0 && read.count == 2 && read.items[1].value.u.integer == 400,
+         "workflow read the changed value back");
+  freeValues(&read, 0);
   ShowCalls(host);
   std::printf("\n%s\n", gSurprises == 0 ? "every answer as the interface promises"
                                           : "some answers were not as promised");
