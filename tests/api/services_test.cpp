@@ -1166,6 +1166,23 @@ TEST(Workflow, TheFilterInterfaceSendsACopyAndHandsTheOutputsOver) {
   EXPECT_EQ(ZQIWfFilterAPI("plugin", &inputs, nullptr, &status), 0u);  // released (LSan)
 }
 
+TEST(Workflow, WhatTheHostSendsUnaskedIsReleased) {
+  Host &host = ServiceHost();
+  uint32_t wanted = 9;
+  host.Bind(1695, RecordBinding<ZQWfGetEntryArgs, ZQWfGetEntryReturn>(
+                      host, nullptr, false, [&](const ZQWfGetEntryArgs &a, ZQWfGetEntryReturn &r) {
+                        wanted = a.valuesWanted;
+                        r.values = {1, static_cast<ZQFieldValue *>(
+                                           std::calloc(1, sizeof(ZQFieldValue)))};
+                        r.values.items[0].value.kind = 4;
+                        r.values.items[0].value.u.text = zq::testhost::HeapText("unasked");
+                        return 1u;
+                      }));
+  Caller c;
+  EXPECT_EQ(ZQIWfGetEntry("Sales", &c.entry, nullptr, nullptr, &c.status), 0u);
+  EXPECT_EQ(wanted, 0u);  // and the values sent anyway go with the reply (LSan)
+}
+
 // Every call that copies an input, each allocation failing in turn: the copy routine's number,
 // nothing reported, the host not called, nothing left behind.
 TEST(CopyFailures, EndTheCallBeforeTheHostWithTheCopysNumber) {
