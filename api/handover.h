@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "api/reply.h"
+
 namespace zq::api {
 
 // A copy routine's failure ends the call with its number.
@@ -19,6 +21,11 @@ void MoveHeader(T *to, T &from) {
   *to = from;
   from = {};
 }
+
+// The reply of the host services that return their status alone.
+inline constexpr ReplyMember kHostStatusReply[] = {
+    ZQ_REPLY_MEMBER(ZQHostStatusReturn, status, reply::Status),
+};
 
 }  // namespace zq::api
 

@@ -43,9 +43,6 @@ constexpr ReplyMember kServerPropsReply[] = {
     ZQ_REPLY_MEMBER(ZQGetServerPropsReturn, properties, reply::Routine<FreePropertyList>),
     ZQ_REPLY_MEMBER(ZQGetServerPropsReturn, status, reply::Status),
 };
-constexpr ReplyMember kHostStatusReply[] = {
-    ZQ_REPLY_MEMBER(ZQHostStatusReturn, status, reply::Status),
-};
 constexpr ReplyMember kKeywordValueReply[] = {
     ZQ_REPLY_MEMBER(ZQConvertKeyWordToValueReturn, value, reply::Routine<FreeValue>),
     ZQ_REPLY_MEMBER(ZQConvertKeyWordToValueReturn, status, reply::Status),

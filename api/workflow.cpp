@@ -12,9 +12,6 @@ namespace zq::api {
 
 namespace {
 
-constexpr ReplyMember kHostStatusReply[] = {
-    ZQ_REPLY_MEMBER(ZQHostStatusReturn, status, reply::Status),
-};
 constexpr ReplyMember kWfCreateEntryReply[] = {
     ZQ_REPLY_MEMBER(ZQWfCreateEntryReturn, status, reply::Status),
 };
