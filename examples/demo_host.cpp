@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "charset/zipbuf.h"
 #include "testhost/entryhost.h"
 #include "testhost/servicehost.h"
+#include "testhost/schemahost.h"
+#include "testhost/exporthost.h"
 #include "testhost/testhost.h"
 
 namespace {
@@ -55,6 +58,11 @@ const char *SlotName(uint16_t slot) {
     case 1531: return "set entry";
     case 1532: return "create entry";
     case 1533: return "delete entry";
+    case 1538: return "get schema";
+    case 1539: return "set schema";
+    case 1540: return "create schema";
+    case 1541: return "delete schema";
+    case 1542: return "list schemas";
     case 1577: return "server information";
     case 1688: return "workflow set entry";
     case 1689: return "workflow create entry";
@@ -108,6 +116,11 @@ void ShowStatus(const ZQStatusList &status) {
 decltype(xdr_ZQFieldValueList) *gFieldValueCodec = nullptr;
 bool_t FieldValueListCodec(XDR *stream, void *list) {
   return gFieldValueCodec(stream, static_cast<ZQFieldValueList *>(list));
+}
+// The create record of a schema, which the host keeps as its definition.
+decltype(xdr_ZQCreateSchemaArgs_G5c) *gCreateSchemaCodec = nullptr;
+bool_t CreateSchemaCodec(XDR *stream, void *record) {
+  return gCreateSchemaCodec(stream, static_cast<ZQCreateSchemaArgs_G5c *>(record));
 }
 
 std::string IdText(const ZQEntryIdList &id) {
@@ -203,6 +216,14 @@ int main(int argc, char **argv) {
   auto *wfCreate = ZQ_LOAD(ZQIWfCreateEntry);
   auto *wfSet = ZQ_LOAD(ZQIWfSetEntry);
   auto *wfGet = ZQ_LOAD(ZQIWfGetEntry);
+  auto *createSchema = ZQ_LOAD(ZQICreateSchema);
+  auto *setSchema = ZQ_LOAD(ZQISetSchema);
+  auto *getSchema = ZQ_LOAD(ZQIGetSchema);
+  auto *freeSort = ZQ_LOAD(FreeSortList);
+  gCreateSchemaCodec = ZQ_LOAD(xdr_ZQCreateSchemaArgs_G5c);
+  auto *importText = ZQ_LOAD(ZQIImport);
+  auto *exportText = ZQ_LOAD(ZQIExport);
+  auto *exportToFile = ZQ_LOAD(ZQIExportToFile);
   std::printf("loaded %s\n", path);
 
   Host &host = Host::Instance();
@@ -266,7 +287,9 @@ int main(int argc, char **argv) {
 
   std::printf("\n6. An entry created, changed, read and deleted (the host keeps it):\n");
   host.SetCodecResolver([](const char *name) -> zq::testhost::Codec {
-    return std::strcmp(name, "ZQFieldValueList") == 0 ? &FieldValueListCodec : nullptr;
+    if (std::strcmp(name, "ZQFieldValueList") == 0) return &FieldValueListCodec;
+    if (std::strcmp(name, "ZQCreateSchemaArgs_G5c") == 0) return &CreateSchemaCodec;
+    return nullptr;
   });
   zq::testhost::ServeEntries(host);
   ShowEntryArguments(host);
@@ -356,7 +379,80 @@ int main(int argc, char **argv) {
   std::free(location.u.buffer.data);
   ShowCalls(host);
 
-  std::printf("\n8. A line for the host's trace log, then workflow's own create, change and read "
+  std::printf("\n8. A schema created, its help text changed, and read back (the host keeps it):\n");
+  zq::testhost::ServeSchemas(host);
+  ZQCompoundSchema compound{};
+  compound.kind = 1;  // a schema of its own entries
+  ZQSortItem sortItems[1] = {{7, 1}};
+  ZQSortList sort{1, sortItems};
+  result = createSchema(&context, "Customers", &compound, nullptr, nullptr, nullptr, nullptr,
+                        &sort, nullptr, nullptr, nullptr, nullptr, "First help", "Ada", nullptr,
+                        nullptr, &status);
+  std::printf("    ZQICreateSchema -> %u\n", result);
+  Expect(result == 0 && host.definitions().Names("schema").size() == 1, "the schema created");
+  ShowCalls(host);
+  result = setSchema(&context, "Customers", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, nullptr, nullptr, "Customers and their orders",
+                     nullptr, nullptr, nullptr, nullptr, &status);
+  std::printf("    ZQISetSchema -> %u (help text only)\n", result);
+  Expect(result == 0 && host.CallsOf(1539).size() == 1, "the help text changed");
+  ShowCalls(host);
+  ZQCompoundSchema readCompound{};
+  ZQSortList readSort{};
+  char *help = nullptr;
+  char owner[255] = "";
+  ZQTimestamp changedAt = 0;
+  result = getSchema(&context, "Customers", &readCompound, nullptr, nullptr, nullptr, nullptr,
+                     &readSort, nullptr, nullptr, nullptr, nullptr, &help, &changedAt, owner,
+                     nullptr, nullptr, nullptr, &status);
+  std::printf("    ZQIGetSchema -> %u, kind %u, %u sort item(s), help \"%s\", owner \"%s\", "
+              "changed at %d\n",
+              result, readCompound.kind, readSort.count, help != nullptr ? help : "", owner,
+              changedAt);
+  Expect(result == 0 && readCompound.kind == 1 && readSort.count == 1 &&
+             readSort.items[0].fieldId == 7 && help != nullptr &&
+             std::strcmp(help, "Customers and their orders") == 0 &&
+             std::strcmp(owner, "Ada") == 0,
+         "the schema read back as created and changed");
+  std::free(help);
+  freeSort(&readSort, 0);
+
+  std::printf("\n9. Definitions imported in windows-1252, kept by the host in its UTF-8, exported"
+              " back:\n");
+  auto definitions = std::make_shared<zq::testhost::DefinitionText>();
+  zq::testhost::ServeExports(host, definitions);
+  const char *imported =
+      "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<schema name=\"Caf\xE9\"/>\n";
+  const std::string inUtf8 =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<schema name=\"Caf\xC3\xA9\"/>\n";
+  result = importText(&context, nullptr, imported, 0, &status);
+  std::printf("    ZQIImport -> %u; the host keeps %zu bytes\n", result, definitions->Get().size());
+  Expect(result == 0 && definitions->Get() == inUtf8,
+         "the text arrives in UTF-8 with its declaration rewritten");
+  ShowCalls(host);
+  ZQExportItem item{};
+  item.type = 1;
+  std::strcpy(item.name, "Caf\xC3\xA9");
+  ZQExportItemList items{1, &item};
+  char *exported = nullptr;
+  result = exportText(&context, &items, nullptr, 0, nullptr, &exported, &status);
+  std::printf("    ZQIExport -> %u, %zu bytes:\n%s", result,
+              exported != nullptr ? std::strlen(exported) : 0, exported != nullptr ? exported : "");
+  Expect(result == 0 && exported != nullptr && exported == inUtf8, "the same text exported");
+  std::free(exported);
+  ShowCalls(host);
+  definitions->SetPacked(true);
+  FILE *file = std::tmpfile();
+  ZQLockInfo lock{};
+  result = exportToFile(&context, &items, nullptr, 0, &lock, file, &status);
+  const long written = std::ftell(file);
+  std::fclose(file);
+  std::printf("    ZQIExportToFile (the host packs it) -> %u, %ld bytes written\n", result, written);
+  Expect(result == 0 && written == static_cast<long>(inUtf8.size()),
+         "the packed export written unpacked");
+  ShowCalls(host);
+
+  std::printf("\n10. A line for the host's trace log, then workflow's own create, change and read "
               "of an entry:\n");
   zq::testhost::ServeServices(host);
   zq::testhost::Binding trace = host.BindingOf(1694);
