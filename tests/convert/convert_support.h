@@ -51,6 +51,16 @@ class Held {
   T object_;
 };
 
+// A tagged record with its tag in the first word and every other byte zero (a braced {tag, {}}
+// leaves the union's bytes past its first member unset).
+template <class T>
+T Tagged(uint32_t tag) {
+  T object;
+  std::memset(static_cast<void *>(&object), 0, sizeof object);
+  std::memcpy(static_cast<void *>(&object), &tag, sizeof tag);
+  return object;
+}
+
 inline std::string Repeat(char c, size_t n) {
   return std::string(n, c);
 }

@@ -159,7 +159,7 @@ TEST(DeepCopies, AttachmentLocations) {
     for (const Row &r : rows) {
       SCOPED_TRACE(std::to_string(kind) + "/" + std::to_string(r.type));
       char *data = r.buffer ? (r.type == 2 ? strdup("xyz") : stale) : nullptr;
-      ZQValue source = {kind, {}};
+      ZQValue source = Tagged<ZQValue>(kind);
       source.u.attachment = Attachment(r.type, r.size, data);
       ZQValue copy;
       ASSERT_EQ(CopyValue(&copy, &source), 0);
@@ -188,7 +188,7 @@ TEST(DeepCopies, AttachmentLocations) {
     }
   }
   // A file name is the copy's own.
-  ZQValue source = {11, {}};
+  ZQValue source = Tagged<ZQValue>(11);
   source.u.attachment = Attachment(1, 0, nullptr);
   source.u.attachment->location.u.fileName = strdup("/tmp/f");
   ZQValue copy;
@@ -200,7 +200,7 @@ TEST(DeepCopies, AttachmentLocations) {
 
 TEST(DeepCopies, ValuePayloadsByHand) {
   // Currency with two details.
-  ZQValue source = {12, {}};
+  ZQValue source = Tagged<ZQValue>(12);
   auto *c = static_cast<ZQCurrencyValue *>(calloc(1, sizeof(ZQCurrencyValue)));
   c->amount = strdup("1.50");
   std::memcpy(c->code, "EUR", 4);
@@ -224,14 +224,14 @@ TEST(DeepCopies, ValuePayloadsByHand) {
 
   // A byte list of count 0; a text value with a null text; a name list with count and no array.
   ZQByteList empty = {7, {0, nullptr}};
-  source = {9, {}};
+  source = Tagged<ZQValue>(9);
   source.u.byteList = &empty;
   ASSERT_EQ(CopyValue(&copy, &source), 0);
   EXPECT_EQ(copy.u.byteList->type, 7u);
   EXPECT_EQ(copy.u.byteList->bytes.count, 0u);
   EXPECT_EQ(copy.u.byteList->bytes.bytes, nullptr);
   mem::Release(xdr_ZQValue, &copy);
-  source = {4, {}};
+  source = Tagged<ZQValue>(4);
   ASSERT_EQ(CopyValue(&copy, &source), 0);
   EXPECT_EQ(copy.kind, 4u);
   EXPECT_EQ(copy.u.text, nullptr);
@@ -249,7 +249,7 @@ ZQQualifierStruct *Node(uint32_t operation) {
 
 TEST(DeepCopies, TreesByHand) {
   // Operation 5 byte for byte; an and-node without its right child refuses with a zero node.
-  ZQQualifierStruct five = {5, {}};
+  ZQQualifierStruct five = Tagged<ZQQualifierStruct>(5);
   five.u.id = 536870913;
   ZQQualifierStruct copy;
   ASSERT_EQ(CopyQualifierStruct(&copy, &five), 0);
@@ -261,7 +261,7 @@ TEST(DeepCopies, TreesByHand) {
   EXPECT_TRUE(AllZero(copy));
 
   // Arithmetic 6 copies its right operand only.
-  ZQArithOperation minus = {6, {}, {}};
+  ZQArithOperation minus = Tagged<ZQArithOperation>(6);
   minus.left.kind = 1;
   minus.left.u.fieldId = 9;
   minus.right.kind = 1;
@@ -285,13 +285,13 @@ TEST(DeepCopies, TreesByHand) {
   EXPECT_NE(copied->u.query->qualifier->u.negated, operand->u.query->qualifier->u.negated);
   EXPECT_STREQ(copied->u.query->schema, "S");
   EXPECT_EQ(copied.Encoded(), operand.Encoded());
-  ZQFieldValueOrArith bare = {53, {}};
+  ZQFieldValueOrArith bare = Tagged<ZQFieldValueOrArith>(53);
   Held<ZQFieldValueOrArith> none(xdr_ZQFieldValueOrArith);
   EXPECT_EQ(CopyFieldValueOrArith(none.get(), &bare), 233);
   EXPECT_TRUE(none.IsZero());
 
   // An enumeration limit of kind 4 keeps only its kind.
-  ZQFieldLimitType6 limit = {4, {}}, limitCopy;
+  ZQFieldLimitType6 limit = Tagged<ZQFieldLimitType6>(4), limitCopy;
   limit.u.names.count = 9;
   ASSERT_EQ(CopyFieldLimitType6(&limitCopy, &limit), 0);
   EXPECT_EQ(limitCopy.style, 4u);
