@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -84,9 +85,11 @@ inline char *Text(const std::string &text) {
 
 // The XDR bytes of a string: length word, bytes, zero padding.
 inline mem::Bytes XdrText(const std::string &text) {
+  // Sized first and filled in place: growing the 4-byte length word by an insert draws a false
+  // -Warray-bounds from gcc 12.
   mem::Bytes out = mem::Word(static_cast<uint32_t>(text.size()));
-  out.insert(out.end(), text.begin(), text.end());
-  while (out.size() % 4) out.push_back(0);
+  out.resize(4 + (text.size() + 3) / 4 * 4, 0);
+  std::copy(text.begin(), text.end(), out.begin() + 4);
   return out;
 }
 
