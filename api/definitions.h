@@ -162,6 +162,22 @@ inline constexpr In SchemaRefIn(uint8_t arg, At<ZQWorkflowSchemaRef> at) {
   return Converted(arg, at, CopySchemaRefToHost, ReleaseSchemaRefCopy).Adding();
 }
 
+// Rows joined in order, for operations that share a run of rows.
+template <size_t... N>
+constexpr auto Join(const In (&...parts)[N]) {
+  std::array<In, (N + ...)> rows{};
+  size_t k = 0;
+  ([&] { for (const In &row : parts) rows[k++] = row; }(), ...);
+  return rows;
+}
+
+// A create sends no bits: its rows are the change's without them.
+template <size_t N>
+constexpr auto WithoutBits(std::array<In, N> rows) {
+  for (In &row : rows) row.bit = 0;
+  return rows;
+}
+
 // ---- Outputs
 
 enum class Hand : uint8_t {

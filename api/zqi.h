@@ -322,6 +322,70 @@ ZQ_EXPORT uint32_t ZQIGetMultipleSchemas(
     ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries, ZQPropertyListList *properties,
     ZQStatusList *status);
 
+/* --- Fields
+ * A field is its schema's name and its id. Reads hand over only the outputs given; texts and
+ * list arrays handed over are the caller's to release. A field the host names with the empty
+ * text gets its id as decimal text. A change with nothing to change (the flags and the property
+ * list aside) adds warning 54 and does not reach the host. Names and owners longer than 254
+ * characters give 103. The workflow calls send no call context and copy no echo. */
+ZQ_EXPORT uint32_t ZQIGetField(ZQCallContext *context, const char *schema, uint32_t fieldId,
+                               char *fieldName, ZQFieldMapping *mapping, uint32_t *dataType,
+                               uint32_t *option, uint32_t *createMode, uint32_t *fourth,
+                               ZQValue *defaultValue, ZQPermissionList *permissions,
+                               ZQFieldLimit *limit, ZQDisplayInstanceList *display,
+                               char **helpText, ZQTimestamp *timestamp, char *owner,
+                               char *lastChangedBy, char **changeDiary,
+                               ZQPropertyList *properties, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIWfGetField(const char *schema, uint32_t fieldId, char *fieldName,
+                                 ZQFieldMapping *mapping, uint32_t *dataType, uint32_t *option,
+                                 uint32_t *createMode, uint32_t *fourth, ZQValue *defaultValue,
+                                 ZQPermissionList *permissions, ZQFieldLimit *limit,
+                                 ZQDisplayInstanceList *display, char **helpText,
+                                 ZQTimestamp *timestamp, char *owner, char *lastChangedBy,
+                                 char **changeDiary, ZQStatusList *status);
+/* Only bit 0 of flags is read. */
+ZQ_EXPORT uint32_t ZQISetField(ZQCallContext *context, const char *schema, uint32_t fieldId,
+                               const char *newName, const ZQFieldMapping *mapping,
+                               const uint32_t *option, const uint32_t *createMode,
+                               const uint32_t *fourth, const ZQValue *defaultValue,
+                               const ZQPermissionList *permissions, const ZQFieldLimit *limit,
+                               const ZQDisplayInstanceList *display, const char *helpText,
+                               const char *owner, const char *changeDiary, uint32_t flags,
+                               const ZQPropertyList *properties, ZQStatusList *status);
+/* fieldId: in, the id asked for; out, the id the host gave. */
+ZQ_EXPORT uint32_t ZQICreateField(ZQCallContext *context, const char *schema, uint32_t *fieldId,
+                                  uint8_t reserveId, const char *fieldName,
+                                  const ZQFieldMapping *mapping, uint32_t dataType,
+                                  uint32_t option, uint32_t createMode, uint32_t fourth,
+                                  const ZQValue *defaultValue,
+                                  const ZQPermissionList *permissions, const ZQFieldLimit *limit,
+                                  const ZQDisplayInstanceList *display, const char *helpText,
+                                  const char *owner, const char *changeDiary,
+                                  const ZQPropertyList *properties, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIDeleteField(ZQCallContext *context, const char *schema, uint32_t fieldId,
+                                  uint32_t option, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIDeleteMultipleFields(ZQCallContext *context, const char *schema,
+                                           const ZQNumericIdList *fieldIds, uint32_t option,
+                                           ZQStatusList *status);
+/* The output list is required (105 without it). */
+ZQ_EXPORT uint32_t ZQIGetListField(ZQCallContext *context, const char *schema, uint32_t selector,
+                                   ZQTimestamp changedSince, const ZQPropertyList *properties,
+                                   ZQNumericIdList *fieldIds, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIWfGetListField(const char *schema, uint32_t selector,
+                                     ZQTimestamp changedSince, ZQNumericIdList *fieldIds,
+                                     ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIGetListFieldName(ZQCallContext *context, const char *schema,
+                                       ZQNameList *names, ZQStatusList *status);
+/* Parallel lists: element i of each describes field i of fieldIds. found is required (292). */
+ZQ_EXPORT uint32_t ZQIGetMultipleFields(
+    ZQCallContext *context, const char *schema, const ZQNumericIdList *fieldIds,
+    ZQFlagByteList *found, ZQNumericIdList *ids, ZQNameList *names, ZQFieldMappingList *mappings,
+    ZQIntList *dataTypes, ZQIntList *options, ZQIntList *createModes, ZQIntList *fourths,
+    ZQValueList *defaultValues, ZQPermissionListList *permissions, ZQFieldLimitList *limits,
+    ZQDisplayInstanceListList *displays, ZQTextList *helpTexts, ZQTimestampList *timestamps,
+    ZQAccountNameList *owners, ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries,
+    ZQPropertyListList *properties, ZQStatusList *status);
+
 ZQ_END_DECLS
 
 #endif

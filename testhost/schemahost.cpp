@@ -1,5 +1,7 @@
 #include "testhost/schemahost.h"
 
+#include "testhost/definitionhost.h"
+
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -41,15 +43,7 @@ constexpr Change kChanges[] = {
 };
 #undef ZQ_CHANGE
 
-// The host's reading of the output mask, and how each stored member becomes a reply member.
-enum class As : uint8_t { Same, Counted, Slot };
-struct Output {
-  uint32_t bit;  // 0: always returned
-  size_t from;
-  size_t to;
-  size_t size;
-  As as;
-};
+// The host's reading of the output mask.
 #define ZQ_OUTPUT(bit, member, to, as)                                                   \
   Output {                                                                               \
     bit, offsetof(Stored, member), offsetof(ZQGetSchemaReturn, to),                      \
@@ -72,37 +66,6 @@ constexpr Output kOutputs[] = {
     ZQ_OUTPUT(256, properties, properties, Same),
 };
 #undef ZQ_OUTPUT
-
-void Slot(char *slot, size_t size, const char *text) {
-  std::memset(slot, 0, size);
-  if (text != nullptr) std::memcpy(slot, text, strnlen(text, size - 1));
-}
-
-void Move(const Output &o, Stored &from, ZQGetSchemaReturn &to) {
-  char *source = reinterpret_cast<char *>(&from) + o.from;
-  char *target = reinterpret_cast<char *>(&to) + o.to;
-  switch (o.as) {
-    case As::Same:
-      std::memcpy(target, source, o.size);
-      std::memset(source, 0, o.size);
-      break;
-    case As::Counted: {
-      char *text = nullptr;
-      std::memcpy(&text, source, sizeof text);
-      std::memset(source, 0, sizeof(void *));
-      auto *counted = reinterpret_cast<ZQCountedString *>(target);
-      counted->length = text != nullptr ? static_cast<uint32_t>(std::strlen(text)) : 0;
-      counted->bytes = text;
-      break;
-    }
-    case As::Slot: {
-      const char *text = nullptr;
-      std::memcpy(&text, source, sizeof text);
-      Slot(target, o.size, text);
-      break;
-    }
-  }
-}
 
 class Schemas {
  public:
@@ -146,7 +109,7 @@ class Schemas {
       return 1;
     }
     for (const Output &o : kOutputs) {
-      if (o.bit == 0 || (args.mask & o.bit) != 0) Move(o, stored, reply);
+      if (o.bit == 0 || (args.mask & o.bit) != 0) Move(o, &stored, &reply);
     }
     // The first permission list is sent too, a second reading of the same.
     if ((args.mask & 2) != 0) {
@@ -179,20 +142,6 @@ class Schemas {
   Host &host_;
   Codec codec_;
 };
-
-template <class Args, class Result>
-void BindTo(Host &host, uint16_t slot, const char *argsCodec, std::shared_ptr<Schemas> schemas,
-            uint32_t (Schemas::*serve)(const Args &, Result &)) {
-  Binding b;
-  b.argsCodec = host.CodecOf(argsCodec);
-  b.argsSize = sizeof(Args);
-  b.statusOffset = offsetof(Result, status);
-  b.echo = true;
-  b.handler = [schemas, serve](const Call &, void *args, void *result) {
-    return ((*schemas).*serve)(*static_cast<const Args *>(args), *static_cast<Result *>(result));
-  };
-  host.Bind(slot, std::move(b));
-}
 
 }  // namespace
 

@@ -19,7 +19,9 @@
 
 namespace {
 
+using zq::test::Answer;
 using zq::test::InstallHost;
+using zq::test::Sent;
 using zq::test::Slots;
 using zq::test::Status;
 using zq::testhost::Binding;
@@ -54,28 +56,6 @@ void Inspect(Host &host, uint16_t slot, std::function<void(const Args &)> inspec
     return inner ? inner(call, args, result) : 1u;
   };
   host.Bind(slot, std::move(b));
-}
-
-// Replaces the answer of a slot: the handler fills the reply.
-template <class Result>
-void Answer(Host &host, uint16_t slot, std::function<void(Result &)> fill) {
-  Binding b = host.BindingOf(slot);
-  b.handler = [fill](const Call &, void *, void *result) {
-    fill(*static_cast<Result *>(result));
-    return 1u;
-  };
-  host.Bind(slot, std::move(b));
-}
-
-template <class Args>
-const Args &Sent(Host &host, uint16_t slot) {
-  static const Args none{};
-  const auto calls = host.CallsOf(slot);
-  if (calls.empty() || !calls.back().snapshot || !calls.back().snapshot->decoded()) {
-    ADD_FAILURE() << "no decoded argument record at " << slot;
-    return none;
-  }
-  return calls.back().snapshot->As<Args>();
 }
 
 std::string Slot(const char *slot, size_t size = sizeof(ZQName)) {
