@@ -170,7 +170,7 @@ constexpr In kSetFieldHead[] = {
     Number(5, ZQ_FIELD(SetArgs, createMode)).Bit(4),
     Number(6, ZQ_FIELD(SetArgs, fourth)).Bit(2048),
 };
-// Without a bit here: the property list plays no part in the nothing-to-change test.
+// Without a bit here: the property list does not count in the nothing-to-change test.
 constexpr In kSetFieldProperties[] = {
     Copied<DupPropertyList, FreePropertyList>(kSetProperties, ZQ_FIELD(SetArgs, properties)),
 };

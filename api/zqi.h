@@ -386,6 +386,26 @@ ZQ_EXPORT uint32_t ZQIGetMultipleFields(
     ZQAccountNameList *owners, ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries,
     ZQPropertyListList *properties, ZQStatusList *status);
 
+/* --- Overlays
+ * The host's object references point into the caller's descriptions for the call. newId is
+ * required (105 without it). The name argument is not read, and the new overlay's name is not
+ * handed over. After success only the first word of the call context is copied back. */
+typedef struct ZQObjectReference {
+  ZQName name;
+  uint32_t type;
+  ZQName secondName;
+  ZQNumericId id;
+  uint32_t firstExtra;
+  uint32_t secondExtra;
+} ZQObjectReference;
+ZQ_EXPORT uint32_t ZQICreateOverlay(ZQCallContext *context, const ZQObjectReference *object,
+                                    const char *text, void *name, uint32_t *newId,
+                                    ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQICreateOverlayFromObject(ZQCallContext *context,
+                                              const ZQObjectReference *first,
+                                              const ZQObjectReference *second, const char *text,
+                                              void *name, uint32_t *newId, ZQStatusList *status);
+
 ZQ_END_DECLS
 
 #endif
