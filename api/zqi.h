@@ -406,6 +406,34 @@ ZQ_EXPORT uint32_t ZQICreateOverlayFromObject(ZQCallContext *context,
                                               const ZQObjectReference *second, const char *text,
                                               void *name, uint32_t *newId, ZQStatusList *status);
 
+/* --- Several fields in one call
+ * Parallel lists: element i of each belongs to the field whose id is element i of ids. Lists
+ * given with a count of 0 count as absent where the interface allows it. Pointer lists hold one
+ * element pointer per field, null when that field gives no such attribute. The caller's lists are
+ * never changed or released, except ids after a successful create, which then holds the ids the
+ * host gave (the array it held before stays the caller's). The set adds to the caller's status
+ * list and hands over one status list per field through fieldStatus (required, 487). */
+ZQ_EXPORT uint32_t ZQICreateMultipleFields(
+    ZQCallContext *context, const char *schema, ZQNumericIdList *ids,
+    const ZQFlagByteList *reserveIds, const ZQTextList *names,
+    const ZQFieldMappingList *mappings, const ZQIntList *dataTypes, const ZQIntList *options,
+    const ZQIntList *createModes, const ZQIntList *fourths, const ZQPointerList *defaults,
+    const ZQPointerList *permissions, const ZQPointerList *limits,
+    const ZQPointerList *displays, const ZQTextList *helpTexts, const ZQTextList *owners,
+    const ZQTextList *diaries, const ZQPropertyListList *properties, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQISetMultipleFields(
+    ZQCallContext *context, const char *schema, const ZQNumericIdList *ids,
+    const ZQTextList *names, const ZQPointerList *mappings, const ZQPointerList *options,
+    const ZQPointerList *createModes, const ZQPointerList *fourths, const ZQPointerList *defaults,
+    const ZQPointerList *permissions, const ZQPointerList *limits,
+    const ZQPointerList *displays, const ZQTextList *helpTexts, const ZQTextList *owners,
+    const ZQTextList *diaries, const ZQIntList *further, const ZQPropertyListList *properties,
+    ZQStatusListList *fieldStatus, ZQStatusList *status);
+/* Release what the calls built into their records, and only that: the caller's texts, the
+ * caller's mappings (create) and further values (set) stay untouched. */
+ZQ_EXPORT void FreeCreateMultipleFieldsRequest(ZQCreateMultipleFieldsArgs *request);
+ZQ_EXPORT void FreeSetMultipleFieldsRequest(ZQSetMultipleFieldsArgs *request);
+
 ZQ_END_DECLS
 
 #endif
