@@ -27,6 +27,11 @@
 #include "records/namedcontent_xdr.h"
 #include "records/objectfile_xdr.h"
 #include "records/container_xdr.h"
+#include "records/users_xdr.h"
+#include "records/assorted_xdr.h"
+#include "records/hostcall_xdr.h"
+#include "records/batch_xdr.h"
+#include "records/hostrecords_xdr.h"
 
 /* further records */
 

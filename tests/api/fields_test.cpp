@@ -15,6 +15,7 @@
 #include "support/alloc_fault.h"
 #include "testhost/fieldhost.h"
 #include "testhost/replies.h"
+#include "tests/api/definition_support.h"
 #include "tests/api/host_support.h"
 
 namespace {
@@ -22,6 +23,7 @@ namespace {
 using zq::test::Answer;
 using zq::test::InstallHost;
 using zq::test::Sent;
+using zq::test::Slot;
 using zq::test::Slots;
 using zq::test::Status;
 using zq::testhost::Binding;
@@ -193,10 +195,6 @@ struct Read {
     std::free(diary);
   }
 };
-
-std::string Slot(const char *slot, size_t size = sizeof(ZQName)) {
-  return std::string(slot, strnlen(slot, size));
-}
 
 uint32_t CreateAmount(uint32_t id = 0) {
   Caller c;

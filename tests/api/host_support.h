@@ -102,29 +102,6 @@ const Args &Sent(const std::vector<testhost::Call> &calls) {
   return calls[0].snapshot->As<Args>();
 }
 
-// The decoded argument record of the last call of a slot.
-template <class Args>
-const Args &Sent(testhost::Host &host, uint16_t slot) {
-  static const Args none{};
-  const auto calls = host.CallsOf(slot);
-  if (calls.empty() || !calls.back().snapshot || !calls.back().snapshot->decoded()) {
-    ADD_FAILURE() << "no decoded argument record at " << slot;
-    return none;
-  }
-  return calls.back().snapshot->As<Args>();
-}
-
-// Replaces the answer of a slot: the handler fills the reply.
-template <class Result>
-void Answer(testhost::Host &host, uint16_t slot, std::function<void(Result &)> fill) {
-  testhost::Binding b = host.BindingOf(slot);
-  b.handler = [fill](const testhost::Call &, void *, void *result) {
-    fill(*static_cast<Result *>(result));
-    return 1u;
-  };
-  host.Bind(slot, std::move(b));
-}
-
 }  // namespace zq::test
 
 #endif

@@ -13,6 +13,7 @@
 #include "api/zqi.h"
 #include "support/alloc_fault.h"
 #include "testhost/replies.h"
+#include "tests/api/definition_support.h"
 #include "tests/api/host_support.h"
 
 namespace {

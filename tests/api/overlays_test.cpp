@@ -9,6 +9,7 @@
 #include "api/frame.h"
 #include "api/zqi.h"
 #include "testhost/replies.h"
+#include "tests/api/definition_support.h"
 #include "tests/api/host_support.h"
 
 namespace {
