@@ -32,6 +32,7 @@
 #include "records/hostcall_xdr.h"
 #include "records/batch_xdr.h"
 #include "records/hostrecords_xdr.h"
+#include "records/althdr_xdr.h"
 
 /* further records */
 
