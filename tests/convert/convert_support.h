@@ -1,0 +1,89 @@
+// What the converter tests share: objects released through their codec, names of a given length,
+// and a run of a converter under every allocation failure.
+#ifndef ZQ_TESTS_CONVERT_CONVERT_SUPPORT_H
+#define ZQ_TESTS_CONVERT_CONVERT_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "convert/convert.h"
+#include "support/alloc_fault.h"
+#include "support/hex_bytes.h"
+#include "support/xdr_memory.h"
+
+namespace zq::test::conv {
+
+// A zeroed object released in free mode of its codec when it goes out of scope.
+template <class T>
+class Held {
+ public:
+  explicit Held(bool_t (*codec)(XDR *, T *)) : codec_(codec) {
+    std::memset(static_cast<void *>(&object_), 0, sizeof object_);
+  }
+  ~Held() { mem::Release(codec_, &object_); }
+  Held(const Held &) = delete;
+  Held &operator=(const Held &) = delete;
+  T *operator->() { return &object_; }
+  T *get() { return &object_; }
+  T &operator*() { return object_; }
+  mem::Bytes Encoded() {
+    mem::Bytes out;
+    EXPECT_TRUE(mem::Encode(codec_, &object_, &out));
+    return out;
+  }
+  bool IsZero() const { return AllZero(object_); }
+
+ private:
+  bool_t (*codec_)(XDR *, T *);
+  T object_;
+};
+
+inline std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+// A fixed slot holding text.
+template <size_t N>
+void Put(char (&slot)[N], const std::string &text) {
+  std::memset(slot, 0, N);
+  std::memcpy(slot, text.data(), std::min(text.size(), N - 1));
+}
+
+// A caller's name list over slots this object holds.
+template <class Slot>
+class Slots {
+ public:
+  explicit Slots(const std::vector<std::string> &texts) : bytes_(texts.size() * sizeof(Slot), 0) {
+    for (size_t i = 0; i < texts.size(); ++i)
+      std::memcpy(bytes_.data() + i * sizeof(Slot), texts[i].data(),
+                  std::min(texts[i].size(), sizeof(Slot) - 1));
+  }
+  Slot *items() { return reinterpret_cast<Slot *>(bytes_.data()); }
+  uint32_t count() const { return static_cast<uint32_t>(bytes_.size() / sizeof(Slot)); }
+
+ private:
+  std::vector<char> bytes_;
+};
+
+inline char *Text(const std::string &text) { return strdup(text.c_str()); }
+
+// The XDR bytes of a string: length word, bytes, zero padding.
+inline mem::Bytes XdrText(const std::string &text) {
+  mem::Bytes out = mem::Word(static_cast<uint32_t>(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
+  while (out.size() % 4) out.push_back(0);
+  return out;
+}
+
+// A fixed opaque slot of n bytes on the wire (padded to a multiple of 4).
+inline mem::Bytes XdrSlot(const std::string &text, size_t n) {
+  mem::Bytes out(text.begin(), text.end());
+  out.resize((n + 3) / 4 * 4, 0);
+  return out;
+}
+
+}  // namespace zq::test::conv
+
+#endif
