@@ -200,6 +200,74 @@ ZQ_EXPORT uint32_t ZQIGetListEntryWithMultiSchemaFields(
 /* 1 when both ids are given and equal part by part, else 0. */
 ZQ_EXPORT int32_t EntryIdListsEqual(const ZQEntryIdList *a, const ZQEntryIdList *b);
 
+/* --- Schemas
+ * Reads hand over only the outputs given (a null pointer asks for nothing); texts handed over
+ * and the lists' arrays are the caller's to release. A change with nothing to change adds
+ * warning 54 and does not reach the host. Names longer than 254 characters give 103. The
+ * workflow calls send no call context and copy no echo. */
+ZQ_EXPORT uint32_t ZQIGetSchema(ZQCallContext *context, const char *name,
+                                ZQCompoundSchema *compound, ZQSchemaRelationList *relations,
+                                ZQPermissionList *permissions, ZQNumericIdList *ids,
+                                ZQEntryListFieldList *listFields, ZQSortList *sort,
+                                ZQIndexDefList *indexes, ZQScheduleInfo *schedule,
+                                ZQSchemaLinkInfo *link, char *trailingName, char **helpText,
+                                ZQTimestamp *timestamp, char *owner, char *lastChangedBy,
+                                char **changeDiary, ZQPropertyList *properties,
+                                ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIWfGetSchema(const char *name, ZQCompoundSchema *compound,
+                                  ZQSchemaRelationList *relations, ZQPermissionList *permissions,
+                                  ZQNumericIdList *ids, ZQEntryListFieldList *listFields,
+                                  ZQSortList *sort, ZQIndexDefList *indexes,
+                                  ZQScheduleInfo *schedule, ZQSchemaLinkInfo *link,
+                                  char *trailingName, char **helpText, ZQTimestamp *timestamp,
+                                  char *owner, char *lastChangedBy, char **changeDiary,
+                                  ZQPropertyList *properties, ZQStatusList *status);
+/* The relation list and the further pointer keep their places and are not read. */
+ZQ_EXPORT uint32_t ZQISetSchema(ZQCallContext *context, const char *name, const char *newName,
+                                const ZQCompoundSchema *compound,
+                                const ZQSchemaRelationList *relations,
+                                const ZQPermissionList *permissions, const ZQNumericIdList *ids,
+                                const ZQEntryListFieldList *listFields, const ZQSortList *sort,
+                                const ZQIndexDefList *indexes, const ZQScheduleInfo *schedule,
+                                const ZQSchemaLinkInfo *link, const char *trailingName,
+                                const char *helpText, const char *owner,
+                                const char *changeDiary, const ZQPropertyList *properties,
+                                const void *further, ZQStatusList *status);
+/* The compound schema is required (233 without it). */
+ZQ_EXPORT uint32_t ZQICreateSchema(ZQCallContext *context, const char *name,
+                                   const ZQCompoundSchema *compound,
+                                   const ZQSchemaRelationList *relations,
+                                   const ZQPermissionList *permissions,
+                                   const ZQNumericIdList *ids,
+                                   const ZQEntryListFieldList *listFields,
+                                   const ZQSortList *sort, const ZQIndexDefList *indexes,
+                                   const ZQScheduleInfo *schedule, const ZQSchemaLinkInfo *link,
+                                   const char *trailingName, const char *helpText,
+                                   const char *owner, const char *changeDiary,
+                                   const ZQPropertyList *properties, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIDeleteSchema(ZQCallContext *context, const char *name, uint32_t option,
+                                   ZQStatusList *status);
+/* names is required (105 without it); a null name selects with the empty text. */
+ZQ_EXPORT uint32_t ZQIGetListSchema(ZQCallContext *context, ZQTimestamp changedSince,
+                                    uint32_t selector, const char *name,
+                                    const ZQNumericIdList *ids, const ZQPropertyList *properties,
+                                    ZQNameList *names, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIWfGetListSchema(ZQTimestamp changedSince, uint32_t selector,
+                                      const char *name, const ZQNumericIdList *ids,
+                                      const ZQPropertyList *properties, ZQNameList *names,
+                                      ZQStatusList *status);
+/* Parallel lists: element i of each describes the same schema. */
+ZQ_EXPORT uint32_t ZQIGetMultipleSchemas(
+    ZQCallContext *context, ZQTimestamp changedSince, const ZQIntList *ints,
+    const ZQNameList *names, const ZQNumericIdList *ids, ZQFlagByteList *found,
+    ZQNameList *foundNames, ZQCompoundSchemaList *compounds, ZQSchemaRelationListList *relations,
+    ZQPermissionListList *permissions, ZQNumericIdListList *idLists,
+    ZQEntryListFieldListList *listFields, ZQSortListList *sorts, ZQIndexDefListList *indexes,
+    ZQSchemaScheduleSpecList *schedules, ZQSchemaLinkInfoList *links, ZQNameList *trailingNames,
+    ZQTextList *helpTexts, ZQTimestampList *timestamps, ZQAccountNameList *owners,
+    ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries, ZQPropertyListList *properties,
+    ZQStatusList *status);
+
 ZQ_END_DECLS
 
 #endif
