@@ -26,6 +26,7 @@
 #include "records/view_xdr.h"
 #include "records/namedcontent_xdr.h"
 #include "records/objectfile_xdr.h"
+#include "records/container_xdr.h"
 #include "records/multischema_xdr.h"
 
 /* further records */

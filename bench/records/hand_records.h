@@ -102,8 +102,9 @@ void Encode(benchmark::State &state, T object) {
   }
 }
 
-// Decodes what the writer encoded, then releases it with the same codec in free mode.
-template <class T, Codec<T> codec, Codec<T> writer>
+// Decodes what the writer encoded, then releases it with the same codec in free mode; the step
+// left out (decoding or releasing) runs with the clock stopped.
+template <class T, Codec<T> codec, Codec<T> writer, bool timeDecode = true, bool timeFree = true>
 void DecodeFree(benchmark::State &state, T object) {
   std::vector<char> &wire = Wire();
   XDR w;
@@ -111,22 +112,27 @@ void DecodeFree(benchmark::State &state, T object) {
   if (!writer(&w, &object)) state.SkipWithError("encode failed");
   const u_int size = xdr_getpos(&w);
   for (auto _ : state) {
+    if (!timeDecode) state.PauseTiming();
     T decoded;
     memset(&decoded, 0, sizeof decoded);
     XDR x;
     zq_xdrmem_create(&x, wire.data(), size, XDR_DECODE, nullptr);
     if (!codec(&x, &decoded)) state.SkipWithError("decode failed");
+    if (!timeDecode) state.ResumeTiming();
+    if (!timeFree) state.PauseTiming();
     XDR f;
     zq_xdrmem_create(&f, nullptr, 0, XDR_FREE, nullptr);
     codec(&f, &decoded);
+    if (!timeFree) state.ResumeTiming();
   }
 }
 
-// Registers "NAME/generated" and "NAME/libtirpc" for encoding and for decoding+freeing object,
-// and adds their two ratio pairs.
+// Registers "NAME/generated" and "NAME/libtirpc" for encoding and for decoding+freeing object
+// (with split, for decoding and for freeing apart), and adds their ratio pairs.
 // The baseline must code what the generated codec codes, or the ratio means nothing.
 template <class T, Codec<T> generated, Codec<T> written>
-void RegisterPair(const std::string &name, const T &object, RatioPairs *pairs) {
+void RegisterPair(const std::string &name, const T &object, RatioPairs *pairs,
+                  bool split = false) {
   std::vector<char> a(Wire().size() / 2), b(a.size());
   XDR x, y;
   zq_xdrmem_create(&x, a.data(), static_cast<u_int>(a.size()), XDR_ENCODE, nullptr);
@@ -138,14 +144,30 @@ void RegisterPair(const std::string &name, const T &object, RatioPairs *pairs) {
                  name.c_str());
     std::exit(1);
   }
-  benchmark::RegisterBenchmark((name + "Encode/generated").c_str(), Encode<T, generated>, object);
-  benchmark::RegisterBenchmark((name + "Encode/libtirpc").c_str(), Encode<T, written>, object);
-  benchmark::RegisterBenchmark((name + "DecodeFree/generated").c_str(),
-                               DecodeFree<T, generated, written>, object);
-  benchmark::RegisterBenchmark((name + "DecodeFree/libtirpc").c_str(),
-                               DecodeFree<T, written, written>, object);
-  for (const char *what : {"Encode", "DecodeFree"})
-    pairs->push_back({name + what + "/generated", name + what + "/libtirpc"});
+  using Run = void (*)(benchmark::State &, T);
+  struct Step {
+    const char *what;
+    Run library, baseline;
+  };
+  const Step together[] = {
+      {"Encode", Encode<T, generated>, Encode<T, written>},
+      {"DecodeFree", DecodeFree<T, generated, written>, DecodeFree<T, written, written>}};
+  const Step apart[] = {
+      {"Encode", Encode<T, generated>, Encode<T, written>},
+      {"Decode", DecodeFree<T, generated, written, true, false>,
+       DecodeFree<T, written, written, true, false>},
+      {"Free", DecodeFree<T, generated, written, false, true>,
+       DecodeFree<T, written, written, false, true>}};
+  auto add = [&](const Step &s) {
+    benchmark::RegisterBenchmark((name + s.what + "/generated").c_str(), s.library, object);
+    benchmark::RegisterBenchmark((name + s.what + "/libtirpc").c_str(), s.baseline, object);
+    pairs->push_back({name + s.what + "/generated", name + s.what + "/libtirpc"});
+  };
+  if (split) {
+    for (const Step &s : apart) add(s);
+  } else {
+    for (const Step &s : together) add(s);
+  }
 }
 
 }  // namespace zq::bench::hand

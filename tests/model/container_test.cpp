@@ -74,6 +74,75 @@ TEST(ContainerCodecs, ReferenceTargets) {
   mem::Release(xdr_ZQReferenceStruct, &back);
 }
 
+// Both generations of the target: a name slot of 255 or 31 bytes for kind 0, the same external
+// reference for kind 1, and no arm for kind 2.
+template <class U>
+void ExpectReferenceUnion(bool_t (*codec)(XDR *, U *), size_t slot) {
+  SCOPED_TRACE(slot);
+  ZQNumericId ids[1] = {7};
+  const struct {
+    uint32_t kind;
+    Bytes wire;  // empty: the kind fails
+  } cases[] = {
+      {0, Cat({Hex("00000000 61626300"), Zeros(slot - 3)})},
+      {1, Hex("00000001 00000001 00000007 00000002 ffffffff")},
+      {2, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.kind);
+    U u;
+    memset(static_cast<void *>(&u), 0, sizeof u);
+    u.kind = c.kind;
+    if (c.kind == 0) strcpy(u.u.objectName, "abc");
+    if (c.kind == 1) {
+      u.u.external.ids = {1, ids};
+      u.u.external.value.kind = 2;
+      u.u.external.value.u.integer = -1;
+    }
+    Bytes out;
+    U back;
+    memset(static_cast<void *>(&back), 0, sizeof back);
+    if (c.wire.empty()) {
+      EXPECT_FALSE(mem::Encode(codec, &u, &out));
+      EXPECT_FALSE(mem::Decode(codec, Cat({Hex("00000002"), Zeros(slot + 1)}), &back));
+    } else {
+      ASSERT_TRUE(mem::Encode(codec, &u, &out));
+      EXPECT_EQ(out, c.wire);
+      ASSERT_TRUE(mem::Decode(codec, out, &back));
+      EXPECT_EQ(back.kind, c.kind);
+    }
+    mem::Release(codec, &back);
+  }
+}
+
+TEST(ContainerCodecs, ReferenceUnionsOfBothGenerations) {
+  ExpectReferenceUnion(xdr_ZQReferenceUnion, 255);
+  ExpectReferenceUnion(xdr_ZQReferenceUnionV1, 31);
+  Bytes out;
+  ZQReferenceUnion named{};
+  strcpy(named.u.objectName, "abc");
+  ASSERT_TRUE(mem::Encode(xdr_ZQReferenceUnion, &named, &out));
+  EXPECT_EQ(out.size(), 260u);
+  ZQReferenceUnionV1 legacy{};
+  strcpy(legacy.u.objectName, "abc");
+  ASSERT_TRUE(mem::Encode(xdr_ZQReferenceUnionV1, &legacy, &out));
+  EXPECT_EQ(out.size(), 36u);
+}
+
+// A summary list released in free mode gives back each item's owner list.
+TEST(ContainerCodecs, InfoListReleasesEveryOwnerList) {
+  const Bytes item = Cat({Hex("63"), Zeros(255), Hex("00000003 00000001 00000002 6f"), Zeros(255)});
+  EXPECT_EQ(item.size(), 524u);
+  ZQContainerInfoList list{};
+  ASSERT_TRUE(mem::Decode(xdr_ZQContainerInfoList, Cat({Hex("00000002"), item, item}), &list));
+  ASSERT_EQ(list.count, 2u);
+  EXPECT_STREQ(list.items[1].owners.items[0].ownerName, "o");
+  EXPECT_EQ(list.items[1].owners.items[0].ownerType, 2u);
+  mem::Release(xdr_ZQContainerInfoList, &list);
+  EXPECT_EQ(list.items, nullptr);
+  EXPECT_EQ(list.count, 0u);
+}
+
 TEST(ContainerCodecs, TypeListsAreSignedWords) {
   int32_t types[2] = {-2, 3};
   ZQContainerTypeList2 filter{2, types};

@@ -64,6 +64,14 @@ TEST(MenuFilterRecords, EveryVersionZeroed) {
       {"ZQGetListCharMenuArgs_G5c", 120},
       {"ZQCharMenuIdListArgs_G1", 100},
       {"ZQCharMenuIdArgs_G1", 96},
+      {"ZQExpandCharMenuArgs_G2", 216},
+      {"ZQExpandCharMenuArgs_G3a", 256},
+      {"ZQExpandCharMenuArgs_G3b", 496},
+      {"ZQExpandCharMenuArgs_G3c", 820},
+      {"ZQExpandCharMenuArgs_G4", 864},
+      {"ZQExpandCharMenuArgs_G5a", 780},
+      {"ZQExpandCharMenuArgs_G5b", 276},
+      {"ZQExpandCharMenuArgs_G5c", 284},
       {"ZQExpandCharMenuReturn_G1", 96},
       {"ZQExpandCharMenuReturn_G2", 108},
       {"ZQExpandCharMenuReturn_G3a", 148},
@@ -480,6 +488,36 @@ TEST(CharMenuRecords, ExpansionResultsByGeneration) {
   g2.items = {1, items};
   ASSERT_TRUE(Encode(xdr_ZQExpandCharMenuReturn_G2, &g2, &wire));
   EXPECT_EQ(wire, Cat({Zeros(100), Word(1), Slot("i", 31), Word(0), Word(0)}));
+}
+
+// The query menu held in the record: its first generation with 31-byte schema name inside the
+// third generation's control record; the newest with names in place and two numbers after it.
+TEST(CharMenuRecords, ExpansionArgumentsByGeneration) {
+  auto g3a = Zero<ZQExpandCharMenuArgs_G3a>();
+  strcpy(g3a.query.schema, "s");
+  strcpy(g3a.query.server, "v");
+  g3a.query.fieldId = 5;
+  g3a.query.numberA = 6;
+  g3a.query.flag = 1;
+  EXPECT_EQ(Coded(xdr_ZQExpandCharMenuArgs_G3a, &g3a),
+            Cat({Zeros(140), Slot("s", 31), Slot("v", 65), Word(0), Word(5), Word(6), Word(1)}));
+  auto r = Zero<ZQExpandCharMenuArgs>();
+  strcpy(r.query.schema, "s");
+  strcpy(r.query.server, "v");
+  for (uint32_t i = 0; i < 5; ++i) r.query.fieldIds[i] = i + 1;
+  r.query.numberA = 6;
+  r.query.flag = 1;
+  strcpy(r.query.secondSchema, "t");
+  r.firstNumber = 7;
+  r.secondNumber = 8;
+  const Bytes wire = Coded(xdr_ZQExpandCharMenuArgs, &r);
+  EXPECT_EQ(wire, Cat({Zeros(100), Text("s"), Slot("v", 65), Word(0), Word(1), Word(2), Word(3),
+                       Word(4), Word(5), Word(6), Word(1), Text("t"), Slot("", 65), Word(7),
+                       Word(8)}));
+  auto back = RoundTrip(xdr_ZQExpandCharMenuArgs, &r);
+  EXPECT_STREQ(back.query.secondSchema, "t");
+  EXPECT_EQ(back.secondNumber, 8u);
+  Release(xdr_ZQExpandCharMenuArgs, &back);
 }
 
 TEST(OverlayRecords, ObjectReferencesAndResults) {
