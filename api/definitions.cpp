@@ -91,6 +91,20 @@ void FillAbsent(const In &in, char *field) {
 
 }  // namespace
 
+int CopySchemaRefToHost(void *field, const void *caller) {
+  auto *ref = static_cast<ZQWorkflowSchemaRef *>(field);
+  if (const int rc = DupWorkflowSchemaRef(ref, static_cast<const ZQWorkflowSchemaRef *>(caller))) {
+    FreeWorkflowSchemaRef(ref, 0);  // still in the caller's form
+    *ref = {};
+    return rc;
+  }
+  return WorkflowSchemaRefToHost(ref);
+}
+
+void ReleaseSchemaRefCopy(void *field) {
+  reply::RunCodecFree(reinterpret_cast<xdrproc_t>(xdr_ZQWorkflowSchemaRef), field);
+}
+
 void ClearOutputs(const Spec &spec, Argv argv, bool afterReset) {
   for (const Out &out : spec.outputs) {
     auto *caller = static_cast<char *>(const_cast<void *>(Arg(argv, out.arg)));

@@ -154,6 +154,14 @@ constexpr In Converted(uint8_t arg, At<T> at, CopyRoutine copy, ReleaseRoutine r
           release};
 }
 
+// A schema reference: copied and its names converted into the host's counted form, released by
+// the reference's codec (which reads that form); a failed copy or conversion adds its number.
+int CopySchemaRefToHost(void *field, const void *caller);
+void ReleaseSchemaRefCopy(void *field);
+inline constexpr In SchemaRefIn(uint8_t arg, At<ZQWorkflowSchemaRef> at) {
+  return Converted(arg, at, CopySchemaRefToHost, ReleaseSchemaRefCopy).Adding();
+}
+
 // ---- Outputs
 
 enum class Hand : uint8_t {

@@ -173,7 +173,7 @@ uint32_t HostCall(O &op, ZQCallContext *context, ZQStatusList *status) {
     if constexpr (row.Has(kMergeEchoFailure)) {
       engine::Merge(frame, replyStatus);
       if constexpr (row.EchoWords() != 0) engine::Echo(row, context, op.result.control);
-      value = frame.Severity() >= 2 ? frame.Severity() : frame.Error(9905, row.detail);
+      value = frame.Error(9905, row.detail);
     } else {
       if constexpr (row.MergesOnFailure()) engine::Merge(frame, replyStatus);
       value = frame.Error(9905, row.detail);

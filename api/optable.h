@@ -23,8 +23,8 @@ enum Flag : uint16_t {
   kEchoFirst = 1 << 5,       // only the first echo word is copied back
   kTwoArgs = 1 << 6,         // the host entry takes (arguments, result)
   kNoThreadContext = 1 << 7, // the thread's RPC context is not ensured
-  // A failed host call merges the reply and copies the echo, and reports the failure only when
-  // the host's messages hold no error (a failure is never returned as success).
+  // A failed host call merges the reply and copies the echo, then reports the failure (a
+  // failure is never returned as success).
   kMergeEchoFailure = 1 << 8,
   kInternal = 1 << 9,        // not exported
 };

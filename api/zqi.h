@@ -200,6 +200,35 @@ ZQ_EXPORT uint32_t ZQIGetListEntryWithMultiSchemaFields(
 /* 1 when both ids are given and equal part by part, else 0. */
 ZQ_EXPORT int32_t EntryIdListsEqual(const ZQEntryIdList *a, const ZQEntryIdList *b);
 
+/* --- Server services
+ * Each returns the severity of the status list's first entry, or 4 without a status list.
+ * Outputs are optional and become the caller's. */
+ZQ_EXPORT uint32_t ZQIGetServerInfo(ZQCallContext *context, const ZQServerInfoRequestList *items,
+                                    ZQServerInfoList *info, ZQStatusList *status);
+/* command is required (117). The wait flag sent is 1 when returnCode or output is given; output
+ * receives a NUL-terminated heap text, released with free. */
+ZQ_EXPORT uint32_t ZQIExecuteProcess(ZQCallContext *context, const char *command,
+                                     uint32_t *returnCode, char **output, ZQStatusList *status);
+
+/* --- Transactions
+ * These add to the status list (required). transactionId is required (105) and receives a heap
+ * text when the host returns an id. */
+ZQ_EXPORT uint32_t ZQIBulkTranBegin(ZQCallContext *context, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIBulkTranRollback(ZQCallContext *context, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIBulkTranCommit(ZQCallContext *context, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIBeginClientManagedTransaction(ZQCallContext *context, char **transactionId,
+                                                    ZQStatusList *status);
+/* After a successful end the text of the context's first property 60037 is emptied in place. */
+ZQ_EXPORT uint32_t ZQIEndClientManagedTransaction(ZQCallContext *context, uint32_t action,
+                                                  ZQStatusList *status);
+
+/* --- Users, groups, roles
+ * Each resets the status list (4 without one). */
+/* Each flag given is set to 0 first, then to the host's answer. */
+ZQ_EXPORT uint32_t ZQIVerifyUser(ZQCallContext *context, ZQFlagByte *firstFlag,
+                                 ZQFlagByte *secondFlag, ZQFlagByte *thirdFlag,
+                                 ZQStatusList *status);
+
 /* --- Schemas
  * Reads hand over only the outputs given (a null pointer asks for nothing); texts handed over
  * and the lists' arrays are the caller's to release. A change with nothing to change adds

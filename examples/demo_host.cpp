@@ -15,6 +15,7 @@
 #include "api/zqi.h"
 #include "charset/zipbuf.h"
 #include "testhost/entryhost.h"
+#include "testhost/schemahost.h"
 #include "testhost/testhost.h"
 
 namespace {
@@ -54,6 +55,11 @@ const char *SlotName(uint16_t slot) {
     case 1531: return "set entry";
     case 1532: return "create entry";
     case 1533: return "delete entry";
+    case 1538: return "get schema";
+    case 1539: return "set schema";
+    case 1540: return "create schema";
+    case 1541: return "delete schema";
+    case 1542: return "list schemas";
     case 1577: return "server information";
     case 1680: return "interface version";
     case 1686: return "cache-change permission";
@@ -103,6 +109,11 @@ void ShowStatus(const ZQStatusList &status) {
 decltype(xdr_ZQFieldValueList) *gFieldValueCodec = nullptr;
 bool_t FieldValueListCodec(XDR *stream, void *list) {
   return gFieldValueCodec(stream, static_cast<ZQFieldValueList *>(list));
+}
+// The create record of a schema, which the host keeps as its definition.
+decltype(xdr_ZQCreateSchemaArgs_G5c) *gCreateSchemaCodec = nullptr;
+bool_t CreateSchemaCodec(XDR *stream, void *record) {
+  return gCreateSchemaCodec(stream, static_cast<ZQCreateSchemaArgs_G5c *>(record));
 }
 
 std::string IdText(const ZQEntryIdList &id) {
@@ -194,6 +205,11 @@ int main(int argc, char **argv) {
   gFieldValueCodec = ZQ_LOAD(xdr_ZQFieldValueList);
   auto *getBlob = ZQ_LOAD(ZQIGetEntryBLOB);
   auto *zip = ZQ_LOAD(ZipBufferToBuffer);
+  auto *createSchema = ZQ_LOAD(ZQICreateSchema);
+  auto *setSchema = ZQ_LOAD(ZQISetSchema);
+  auto *getSchema = ZQ_LOAD(ZQIGetSchema);
+  auto *freeSort = ZQ_LOAD(FreeSortList);
+  gCreateSchemaCodec = ZQ_LOAD(xdr_ZQCreateSchemaArgs_G5c);
   std::printf("loaded %s\n", path);
 
   Host &host = Host::Instance();
@@ -257,7 +273,9 @@ int main(int argc, char **argv) {
 
   std::printf("\n6. An entry created, changed, read and deleted (the host keeps it):\n");
   host.SetCodecResolver([](const char *name) -> zq::testhost::Codec {
-    return std::strcmp(name, "ZQFieldValueList") == 0 ? &FieldValueListCodec : nullptr;
+    if (std::strcmp(name, "ZQFieldValueList") == 0) return &FieldValueListCodec;
+    if (std::strcmp(name, "ZQCreateSchemaArgs_G5c") == 0) return &CreateSchemaCodec;
+    return nullptr;
   });
   zq::testhost::ServeEntries(host);
   ShowEntryArguments(host);
@@ -345,6 +363,45 @@ int main(int argc, char **argv) {
              std::string(location.u.buffer.data, location.u.buffer.size) == document,
          "the value arrives unpacked and whole");
   std::free(location.u.buffer.data);
+  ShowCalls(host);
+
+  std::printf("\n8. A schema created, its help text changed, and read back (the host keeps it):\n");
+  zq::testhost::ServeSchemas(host);
+  ZQCompoundSchema compound{};
+  compound.kind = 1;  // a schema of its own entries
+  ZQSortItem sortItems[1] = {{7, 1}};
+  ZQSortList sort{1, sortItems};
+  result = createSchema(&context, "Customers", &compound, nullptr, nullptr, nullptr, nullptr,
+                        &sort, nullptr, nullptr, nullptr, nullptr, "First help", "Ada", nullptr,
+                        nullptr, &status);
+  std::printf("    ZQICreateSchema -> %u\n", result);
+  Expect(result == 0 && host.definitions().Names("schema").size() == 1, "the schema created");
+  ShowCalls(host);
+  result = setSchema(&context, "Customers", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, nullptr, nullptr, "Customers and their orders",
+                     nullptr, nullptr, nullptr, nullptr, &status);
+  std::printf("    ZQISetSchema -> %u (help text only)\n", result);
+  Expect(result == 0 && host.CallsOf(1539).size() == 1, "the help text changed");
+  ShowCalls(host);
+  ZQCompoundSchema readCompound{};
+  ZQSortList readSort{};
+  char *help = nullptr;
+  char owner[255] = "";
+  ZQTimestamp changedAt = 0;
+  result = getSchema(&context, "Customers", &readCompound, nullptr, nullptr, nullptr, nullptr,
+                     &readSort, nullptr, nullptr, nullptr, nullptr, &help, &changedAt, owner,
+                     nullptr, nullptr, nullptr, &status);
+  std::printf("    ZQIGetSchema -> %u, kind %u, %u sort item(s), help \"%s\", owner \"%s\", "
+              "changed at %d\n",
+              result, readCompound.kind, readSort.count, help != nullptr ? help : "", owner,
+              changedAt);
+  Expect(result == 0 && readCompound.kind == 1 && readSort.count == 1 &&
+             readSort.items[0].fieldId == 7 && help != nullptr &&
+             std::strcmp(help, "Customers and their orders") == 0 &&
+             std::strcmp(owner, "Ada") == 0,
+         "the schema read back as created and changed");
+  std::free(help);
+  freeSort(&readSort, 0);
   ShowCalls(host);
   std::printf("\n%s\n", gSurprises == 0 ? "every answer as the interface promises"
                                           : "some answers were not as promised");

@@ -232,6 +232,8 @@ void Host::WriteReply(uint16_t slot, const void *args, void *result) {
   if (b.echo) {
     auto *echo = static_cast<ZQCallContextRecord *>(result);
     const auto *sent = static_cast<const ZQCallContextRecord *>(args);
+    // The echo carries the caller's pointers back, as a host's does: nothing may release them.
+    std::memcpy(static_cast<void *>(echo), sent, sizeof *echo);
     echo->firstNumber = echo_ ? echo_->first : sent->firstNumber;
     echo->time = static_cast<ZQTimestamp>(echo_ ? echo_->second : static_cast<uint32_t>(sent->time));
   }

@@ -19,6 +19,7 @@
 namespace {
 
 using zq::test::InstallHost;
+using zq::test::Sent;
 using zq::test::Slots;
 using zq::test::Status;
 using zq::testhost::Binding;
@@ -109,17 +110,6 @@ Host &EntryHost() {
                                             return 1u;
                                           });
   return host;
-}
-
-// The snapshot of the one procedure call of a slot.
-template <class Args>
-const Args &Sent(const std::vector<Call> &calls) {
-  static const Args none{};
-  if (calls.size() != 1 || !calls[0].snapshot || !calls[0].snapshot->decoded()) {
-    ADD_FAILURE() << "no decoded argument record";
-    return none;
-  }
-  return calls[0].snapshot->As<Args>();
 }
 
 std::string Part(const ZQEntryIdList &id, uint32_t i) {

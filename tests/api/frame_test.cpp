@@ -226,8 +226,8 @@ TEST(StatusList, FailuresAreNeverReturnedAsSuccess) {
   EXPECT_EQ(CallByName<Op::Export>(&c.context, &c.status), 2u);
   EXPECT_EQ(c.status.Entries(), (Entries{{2, 9905, "ZQIExport"}}));
 
-  // The application-state change merges the reply and takes the echo even when it fails; it
-  // adds its failure unless the host's messages already hold an error.
+  // The application-state change merges the reply and takes the echo even when it fails, then
+  // adds its failure.
   struct Case {
     std::vector<zq::testhost::StatusSpec> reply;
     Entries expected;
@@ -235,7 +235,8 @@ TEST(StatusList, FailuresAreNeverReturnedAsSuccess) {
   const Case cases[] = {
       {{}, {{2, 9905, "ZQISetApplicationState"}}},
       {{{1, 6, "", "merged"}}, {{2, 9905, "ZQISetApplicationState"}, {1, 6, "merged"}}},
-      {{{2, 7, "", "the host's error"}}, {{2, 7, "the host's error"}}},
+      {{{2, 7, "", "the host's error"}},
+       {{2, 9905, "ZQISetApplicationState"}, {2, 7, "the host's error"}}},
   };
   host.SetAnswer(1653, 0);
   host.SetEcho(41, 42);

@@ -70,6 +70,17 @@ inline std::vector<uint16_t> Slots(const std::vector<testhost::Call> &calls) {
   return slots;
 }
 
+// The snapshot of the one procedure call of a slot.
+template <class Args>
+const Args &Sent(const std::vector<testhost::Call> &calls) {
+  static const Args none{};
+  if (calls.size() != 1 || !calls[0].snapshot || !calls[0].snapshot->decoded()) {
+    ADD_FAILURE() << "no decoded argument record";
+    return none;
+  }
+  return calls[0].snapshot->As<Args>();
+}
+
 }  // namespace zq::test
 
 #endif

@@ -684,6 +684,20 @@ TEST(SchemaChecks, RefusedArgumentsNeverReachTheHost) {
          return ZQIWfGetListSchema(0, 0, "Orders", nullptr, nullptr, nullptr, &c.status);
        },
        2, {{2, 105, ""}}},
+      // Names are checked first, then the rows' rules, then the copies.
+      {"create, name of 255 and no compound schema",
+       [&](Caller &c) { return Change{}.Create(&c.context, longName.c_str(), &c.status); }, 2,
+       {{2, 103, ""}}},
+      {"set, owner of 255 and a schedule the host cannot carry",
+       [&](Caller &c) {
+         ZQScheduleInfo schedule{};
+         schedule.flags = 0x05;
+         Change s;
+         s.schedule = &schedule;
+         s.owner = longName.c_str();
+         return s.Set(&c.context, "Orders", &c.status);
+       },
+       2, {{2, 103, ""}}},
       {"set, schedule naming a target and a text",
        [&](Caller &c) {
          ZQScheduleInfo schedule{};
@@ -1001,7 +1015,21 @@ TEST(SchemaHandOver, FixedNamesAreCutAndTerminated) {
     r.firstPermissions.count = 1;  // never read, released
     r.firstPermissions.items =
         static_cast<ZQPermissionItem *>(std::calloc(1, sizeof(ZQPermissionItem)));
+    r.relations.count = 1;  // owns no bit, handed over whenever asked
+    r.relations.items = static_cast<ZQSchemaRelation *>(std::calloc(1, sizeof(ZQSchemaRelation)));
+    std::strcpy(r.relations.items[0].name, "Related");
   });
+  {
+    Caller c;
+    ZQSchemaRelationList relations{};
+    Outputs o;
+    o.relations = &relations;
+    ASSERT_EQ(o.Get(&c.context, "Orders", &c.status), 0u);
+    EXPECT_EQ(Sent<ZQGetByNameArgs>(host, kGetSlot).mask, 0u);
+    ASSERT_EQ(relations.count, 1u);
+    EXPECT_EQ(Slot(relations.items[0].name), "Related");
+    FreeSchemaRelationList(&relations, 0);
+  }
   Caller c;
   Read r;
   ASSERT_EQ(r.Get(&c.context, "Orders", &c.status), 0u);
