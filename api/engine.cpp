@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "charset/zipbuf.h"
 #include "common/alloc.h"
 
 namespace zq::api {
@@ -51,5 +53,36 @@ void RunCodecFree(xdrproc_t codec, void *member) {
 }
 
 }  // namespace reply
+
+bool ReplyData::Take(ZQCountedString &reply) {
+  const ZQDataReplyHeader header = ReadDataReplyHeader(reply.bytes);
+  const uint32_t n = reply.length - static_cast<uint32_t>(sizeof header);
+  bytes = static_cast<char *>(zq_malloc(size_t{n} + 1));
+  if (bytes != nullptr) {
+    std::memcpy(bytes, reply.bytes + sizeof header, n);
+    bytes[n] = '\0';
+    length = n;
+    compressed = header.compressed != 0;
+  }
+  reply::ReleaseCountedText(&reply);
+  return bytes != nullptr;
+}
+
+bool ReplyData::Unpack() {
+  if (!compressed) return true;
+  unsigned char *unpacked = nullptr;
+  uint32_t unpackedLength = 0;
+  if (UnzipBufferToBuffer(reinterpret_cast<unsigned char *>(bytes), length, &unpacked,
+                          &unpackedLength) != 0) {
+    std::free(unpacked);
+    return false;
+  }
+  compressed = false;
+  if (unpacked == nullptr) return true;
+  std::free(bytes);
+  bytes = reinterpret_cast<char *>(unpacked);
+  length = unpackedLength;
+  return true;
+}
 
 }  // namespace zq::api

@@ -5,7 +5,6 @@
 
 #include "api/engine.h"
 #include "api/zqi.h"
-#include "charset/zipbuf.h"
 #include "common/alloc.h"
 
 namespace zq::api {
@@ -49,10 +48,6 @@ constexpr ReplyMember kMultiSchemaListReply[] = {
     ZQ_REPLY_MEMBER(ZQMultiSchemaListPointerReturn, rows,
                     reply::Held<FreeMultiSchemaFieldFuncValueListList>),
     ZQ_REPLY_MEMBER(ZQMultiSchemaListPointerReturn, status, reply::Status),
-};
-constexpr ReplyMember kBytesReply[] = {
-    ZQ_REPLY_MEMBER(ZQBytesReturn, data, reply::CountedText),
-    ZQ_REPLY_MEMBER(ZQBytesReturn, status, reply::Status),
 };
 constexpr ReplyMember kServiceEntryReply[] = {
     ZQ_REPLY_MEMBER(ZQServiceEntryReturn, values, reply::Routine<FreeFieldValueList>),
@@ -333,7 +328,7 @@ struct GetListEntryWithMultiSchemaFields
 
 struct GetEntryBLOB : Operation<ZQGetEntryBLOBArgs, ZQBytesReturn> {
   static constexpr Op kId = Op::GetEntryBLOB;
-  static constexpr const auto &kReply = kBytesReply;
+  static constexpr const auto &kReply = kBytesReturnReply;
   const char *schema;
   const ZQEntryIdList *entry;
   uint32_t fieldId;
@@ -352,39 +347,16 @@ struct GetEntryBLOB : Operation<ZQGetEntryBLOBArgs, ZQBytesReturn> {
   }
   void Release() { FreeEntryIdList(&args.entryId, 0); }
   Stop HandOver(Frame &frame) {
-    ZQCountedString &reply = result.data;
     // A reply too short for its header holds no data either.
-    if (reply.bytes == nullptr || reply.length < sizeof(ZQDataReplyHeader)) {
-      return frame.Error(9905, frame.row().also[0]);
-    }
-    const ZQDataReplyHeader header = ReadDataReplyHeader(reply.bytes);
-    uint32_t length = reply.length - static_cast<uint32_t>(sizeof header);
-    // One byte at least, so that an empty value is not taken for a failed allocation.
-    auto *data = static_cast<unsigned char *>(zq_malloc(length != 0 ? length : 1));
-    if (data == nullptr) {
-      reply::ReleaseCountedText(&reply);
+    if (!HoldsDataHeader(result.data)) return frame.Error(9905, frame.row().also[0]);
+    ReplyData data;
+    if (!data.Take(result.data)) {
       frame.Error(300);
       return 2u;
     }
-    std::memcpy(data, reply.bytes + sizeof header, length);
-    reply::ReleaseCountedText(&reply);
-    if (header.compressed != 0) {
-      unsigned char *unpacked = nullptr;
-      uint32_t unpackedLength = 0;
-      if (UnzipBufferToBuffer(data, length, &unpacked, &unpackedLength) != 0) {
-        std::free(unpacked);
-        std::free(data);
-        return frame.Error(160, frame.row().also[1]);
-      }
-      // Data without the container's magic is handed over as it came.
-      if (unpacked != nullptr) {
-        std::free(data);
-        data = unpacked;
-        length = unpackedLength;
-      }
-    }
-    location->u.buffer.size = length;
-    location->u.buffer.data = reinterpret_cast<char *>(data);
+    if (!data.Unpack()) return frame.Error(160, frame.row().also[1]);
+    location->u.buffer.size = data.length;
+    location->u.buffer.data = data.Hand();
     return {};
   }
 };

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <type_traits>
@@ -158,9 +159,42 @@ inline ZQDataReplyHeader ReadDataReplyHeader(const void *bytes) {
 }
 static_assert(sizeof(ZQDataReplyHeader) == 8);
 
+inline bool HoldsDataHeader(const ZQCountedString &reply) {
+  return reply.bytes != nullptr && reply.length >= sizeof(ZQDataReplyHeader);
+}
+
+// The data behind the header of a large value or an export, in a buffer of its own with a NUL
+// behind it (not counted); released unless taken.
+struct ReplyData {
+  char *bytes = nullptr;
+  uint32_t length = 0;
+  bool compressed = false;
+
+  ReplyData() = default;
+  ReplyData(const ReplyData &) = delete;
+  ReplyData &operator=(const ReplyData &) = delete;
+  ~ReplyData() { std::free(bytes); }
+
+  // Copies the data of a reply that holds a header and releases the reply's bytes; false when
+  // there is no memory for the copy.
+  bool Take(ZQCountedString &reply);
+  // Packed data is unpacked in place of the copy (data without the container's magic stays as it
+  // came); false when it does not unpack.
+  bool Unpack();
+  char *Hand() {
+    char *b = bytes;
+    bytes = nullptr;
+    return b;
+  }
+};
+
 // The replies of the generic records.
 inline constexpr ReplyMember kStatusReturnReply[] = {
     ZQ_REPLY_MEMBER(ZQStatusReturn, status, reply::Status),
+};
+inline constexpr ReplyMember kBytesReturnReply[] = {
+    ZQ_REPLY_MEMBER(ZQBytesReturn, data, reply::CountedText),
+    ZQ_REPLY_MEMBER(ZQBytesReturn, status, reply::Status),
 };
 inline constexpr ReplyMember kNameListReturnReply[] = {
     ZQ_REPLY_MEMBER(ZQNameListReturn, names, reply::HostNames),

@@ -3,6 +3,7 @@
 #define ZQ_API_ZQI_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include <rpc/types.h>
 #include <rpc/xdr.h>
@@ -199,6 +200,38 @@ ZQ_EXPORT uint32_t ZQIGetListEntryWithMultiSchemaFields(
     ZQMultiSchemaFieldFuncValueListList *rows, uint32_t *matches, ZQStatusList *status);
 /* 1 when both ids are given and equal part by part, else 0. */
 ZQ_EXPORT int32_t EntryIdListsEqual(const ZQEntryIdList *a, const ZQEntryIdList *b);
+
+/* --- Export and import of definitions
+ * Each resets the status list and returns the severity of its first entry (0 on success), or 4
+ * without a status list. The items are sent as a copy; the name (null sends "") and the value
+ * are the host's to interpret. */
+/* text is required (155): it receives the export text, NUL-terminated and unpacked when the host
+ * sent it packed, for the caller to release with free; it stays null on any failure. lock is
+ * optional (type 0 and an empty key without it). */
+ZQ_EXPORT uint32_t ZQIExport(ZQCallContext *context, const ZQExportItemList *items,
+                             const char *name, uint32_t value, const ZQLockInfo *lock,
+                             char **text, ZQStatusList *status);
+/* Writes the export text to the caller's open file (295 without one; lock is required, 233),
+ * neither flushed nor closed; an empty export writes nothing, a failed write reports 301. */
+ZQ_EXPORT uint32_t ZQIExportToFile(ZQCallContext *context, const ZQExportItemList *items,
+                                   const char *name, uint32_t value, const ZQLockInfo *lock,
+                                   FILE *file, ZQStatusList *status);
+/* Sends a text (required, not empty: 156) in the server's charset: a text that declares another
+ * charset in its XML declaration or in a "char-set:" line in front of everything but comment
+ * ("#") and empty lines is converted and its declaration rewritten (156 when it does not
+ * convert). Items are optional. Asks for the cache-change permission. */
+ZQ_EXPORT uint32_t ZQIImport(ZQCallContext *context, const ZQExportItemList *items,
+                             const char *text, uint32_t value, ZQStatusList *status);
+/* Imports the whole of the caller's open file, which is left open: 295 without a file or for a
+ * size outside 1 to 2^31 - 1 bytes or a failed read. */
+ZQ_EXPORT uint32_t ZQIImportFromFile(ZQCallContext *context, const ZQExportItemList *items,
+                                     FILE *file, uint32_t value, ZQStatusList *status);
+/* One line of an import text: at most maximum characters up to a NUL, LF or CR, copied into
+ * line and terminated (line holds maximum + 1 bytes). The cursor is left on the text's NUL
+ * (result null, the line still holding what was read) or steps over the character that ended
+ * the line (result line). Null, doing nothing, for a null cursor, text or line. */
+#define ZQ_IMPORT_LINE_SIZE 326
+ZQ_EXPORT char *ReadImportLine(char **cursor, int32_t maximum, char *line);
 
 /* --- Server services
  * Each returns the severity of the status list's first entry, or 4 without a status list.

@@ -32,6 +32,12 @@ bool Fail(char *dst) {
   return false;
 }
 
+// A failure for want of room, told to a caller that can give more.
+bool NoRoom(char *dst, bool *overflow) {
+  if (overflow != nullptr) *overflow = true;
+  return Fail(dst);
+}
+
 // One conversion of len source bytes with reset and flush, so a stateful target ends in its
 // initial state.
 UErrorCode ConvertOnce(UConverter *target, UConverter *source, const char *src, size_t len,
@@ -72,8 +78,8 @@ void LongestFittingPrefix(UConverter *target, UConverter *source, const char *sr
 
 // One ICU conversion into capacity bytes (terminator included); converters are opened and
 // closed per call. substitute, when given, replaces the target's own substitution bytes.
-bool IcuConvert(const char *src, int from, char *dst, size_t capacity, int to,
-                const char *substitute = nullptr) {
+bool IcuConvert(const char *src, size_t length, int from, char *dst, size_t capacity, int to,
+                bool *overflow, size_t *written, const char *substitute = nullptr) {
   const char *fromName = CharsetDescriptorOf(from)->converterName;
   const char *toName = CharsetDescriptorOf(to)->converterName;
   if (fromName == nullptr || toName == nullptr || capacity == 0) return Fail(dst);
@@ -83,15 +89,16 @@ bool IcuConvert(const char *src, int from, char *dst, size_t capacity, int to,
     UErrorCode err = U_ZERO_ERROR;
     ucnv_setSubstChars(target.get(), substitute, int8_t(std::strlen(substitute)), &err);
   }
-  size_t written = 0;
   const UErrorCode err =
-      ConvertOnce(target.get(), source.get(), src, std::strlen(src), dst, capacity, &written);
-  if (err == U_BUFFER_OVERFLOW_ERROR && from == ZQ_CHARSET_UTF8) {
+      ConvertOnce(target.get(), source.get(), src, length, dst, capacity, written);
+  if (err == U_BUFFER_OVERFLOW_ERROR) {
+    if (overflow != nullptr) *overflow = true;
+    if (from != ZQ_CHARSET_UTF8) return Fail(dst);
     LongestFittingPrefix(target.get(), source.get(), src, dst, capacity);
     return false;
   }
   if (U_FAILURE(err)) return Fail(dst);
-  dst[written] = '\0';
+  dst[*written] = '\0';
   return true;
 }
 
@@ -102,7 +109,7 @@ constexpr char kGetaShiftJis[] = "\x81\xac";
 // UTF-8 <-> EUC-JP goes through Shift_JIS in chunks of whole characters, so a fixed work buffer
 // serves whatever the text's length. The two ICU converters are opened once for all chunks, and
 // ICU reads the UTF-8 chunks where they stand.
-bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity) {
+bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity, bool *overflow) {
   if (*src == '\0') {
     *dst = '\0';
     return true;
@@ -144,13 +151,16 @@ bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity) {
       work[written] = '\0';
       // Each Shift_JIS byte takes at most two of EUC-JP: the exact length only when that may
       // not fit.
-      if (2 * written + 1 > room && size_t(SjisToEucLength(work)) + 1 > room) return Fail(dst);
+      if (2 * written + 1 > room && size_t(SjisToEucLength(work)) + 1 > room) {
+        return NoRoom(dst, overflow);
+      }
       out = SjisToEuc(work, out);
     } else {
       ConvertEucToSjis(piece, work);
-      if (U_FAILURE(ConvertOnce(utf8.get(), sjis.get(), work, std::strlen(work), out, room,
-                                &written)))
-        return Fail(dst);
+      const UErrorCode err =
+          ConvertOnce(utf8.get(), sjis.get(), work, std::strlen(work), out, room, &written);
+      if (err == U_BUFFER_OVERFLOW_ERROR) return NoRoom(dst, overflow);
+      if (U_FAILURE(err)) return Fail(dst);
       out += written;
     }
     rest += len;
@@ -159,22 +169,28 @@ bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity) {
   return true;
 }
 
-bool Convert(const char *src, int from, char *dst, size_t capacity, int to) {
+// Converts length bytes of src (its whole text); *written receives the converted length when the
+// converter knows it without measuring.
+bool Convert(const char *src, size_t length, int from, char *dst, size_t capacity, int to,
+             bool *overflow, size_t *written) {
   if (from == to) {
-    const size_t n = std::strlen(src);
-    if (n + 1 > capacity) return Fail(dst);
+    const size_t n = length;
+    if (n + 1 > capacity) return NoRoom(dst, overflow);
     std::memcpy(dst, src, n + 1);
+    *written = n;
     return true;
   }
   if (!HasDescriptor(from) || !HasDescriptor(to)) return Fail(dst);
   const uint8_t ff = CharsetDescriptorOf(from)->family, tf = CharsetDescriptorOf(to)->family;
   if ((ff | tf) & ZQ_CSF_NOT_BYTES) return Fail(dst);
   if ((from == ZQ_CHARSET_UTF8 && to == 4) || (from == 4 && to == ZQ_CHARSET_UTF8)) {
-    return ViaShiftJis(src, from, dst, capacity);
+    return ViaShiftJis(src, from, dst, capacity, overflow);
   }
-  if ((ff | tf) & ZQ_CSF_ICU) return IcuConvert(src, from, dst, capacity, to);
+  if ((ff | tf) & ZQ_CSF_ICU) {
+    return IcuConvert(src, length, from, dst, capacity, to, overflow, written);
+  }
   // The built-in converters write at most 2n + 1 bytes, JIS excepted, which is cut to fit.
-  const size_t need = 2 * std::strlen(src) + 1;
+  const size_t need = 2 * length + 1;
   bool complete = true;
   switch (from * 100 + to) {
     case 305:
@@ -191,25 +207,28 @@ bool Convert(const char *src, int from, char *dst, size_t capacity, int to) {
       break;
     case 504:
       // By the exact length where the worst case would not fit.
-      if (need > capacity && size_t(SjisToEucLength(src)) + 1 > capacity) return Fail(dst);
+      if (need > capacity && size_t(SjisToEucLength(src)) + 1 > capacity) {
+        return NoRoom(dst, overflow);
+      }
       ConvertSjisToEuc(src, dst);
       break;
     case 503:
       SjisToJis(src, dst, capacity, &complete);
       break;
     case 910:
-      if (need > capacity) return Fail(dst);
+      if (need > capacity) return NoRoom(dst, overflow);
       ConvertBig5ToEucTw(src, dst);
       break;
     case 1009:
       ConvertEucTwToBig5(src, dst);
       break;
     default: {  // conversion is narrow: every other pair is copied
-      const size_t n = std::strlen(src);
-      if (n + 1 > capacity) return Fail(dst);
+      const size_t n = length;
+      if (n + 1 > capacity) return NoRoom(dst, overflow);
       std::memcpy(dst, src, n + 1);
     }
   }
+  if (!complete && overflow != nullptr) *overflow = true;
   return complete;
 }
 
@@ -218,7 +237,25 @@ bool Convert(const char *src, int from, char *dst, size_t capacity, int to) {
 bool ConvertCharsetChecked(const char *source, int from, char *destination, int to) {
   if (destination == nullptr) return false;
   if (source == nullptr) return Fail(destination);
-  return Convert(source, from, destination, 3 * std::strlen(source) + 1, to);
+  const size_t n = std::strlen(source);
+  size_t written = 0;
+  return Convert(source, n, from, destination, 3 * n + 1, to, nullptr, &written);
+}
+
+Converted ConvertValidText(const char *source, size_t length, int from, char *destination,
+                           size_t capacity, int to, size_t *converted) {
+  if (source == nullptr || destination == nullptr || capacity == 0) return Converted::Failed;
+  if (!IsValidCharsetText(source, nullptr, static_cast<uint32_t>(from))) return Converted::Failed;
+  bool overflow = false;
+  constexpr size_t kUnmeasured = SIZE_MAX;
+  size_t written = kUnmeasured;
+  if (!Convert(source, length, from, destination, capacity, to, &overflow, &written)) {
+    return overflow ? Converted::Overflow : Converted::Failed;
+  }
+  if (converted != nullptr) {
+    *converted = written != kUnmeasured ? written : std::strlen(destination);
+  }
+  return Converted::Done;
 }
 
 }  // namespace zq::charset

@@ -34,6 +34,13 @@ UCollator *ProcessCollator();
 // characters that fits, a stateful target closed).
 bool ConvertCharsetChecked(const char *source, int from, char *destination, int to);
 
+// A conversion of a text (of length bytes) that must be valid in its source charset into
+// capacity bytes (terminator included), telling a text that needs more room from one that cannot
+// be converted; *converted (when given) receives the converted length.
+enum class Converted { Done, Overflow, Failed };
+Converted ConvertValidText(const char *source, size_t length, int from, char *destination,
+                           size_t capacity, int to, size_t *converted = nullptr);
+
 // Tests only: the widest block check the UTF-8 scans may use (2 AVX-512, 1 AVX2, 0 only the exact
 // scan); the CPU may allow less.
 void LimitBlockChecks(int widest);

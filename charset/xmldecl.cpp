@@ -85,9 +85,12 @@ void RewriteXmlDeclEncoding(const char *text, uint32_t charset, char **result) {
   if (!result) return;
   *result = nullptr;
   if (!text || charset >= ZQ_CHARSET_COUNT) return;
-  // Only the head of the text is searched, cut at a character boundary.
+  // Only the head of the text is searched, cut at a character boundary (and the text is not
+  // measured for it: it may be megabytes long).
   char head[80];
-  CharsetStrlcpy(head, text, sizeof head);
+  const size_t headLength = CharsetSafePrefixLength(text, sizeof head - 1);
+  std::memcpy(head, text, headLength);
+  head[headLength] = '\0';
   const char *decl = CharsetStrStr(head, "?xml version=");
   const char *attr = decl ? CharsetStrStr(decl, kEncodingAttr) : nullptr;
   if (!attr || attr[kEncodingAttrLen] != '"') return;
@@ -107,7 +110,10 @@ void RewriteXmlDeclEncoding(const char *text, uint32_t charset, char **result) {
   size_t nameLen = strlen(name);
   size_t restLen = strlen(rest);
   size_t need = before + kEncodingAttrLen + nameLen + 2 + tailLen + restLen + 1;
-  auto *out = static_cast<char *>(zq_calloc(std::max(strlen(text) + 80, need), 1));
+  // The text is measured once, and the buffer zeroed only behind what is written into it.
+  const size_t textLen = size_t(rest - text) + restLen;
+  const size_t size = std::max(textLen + 80, need);
+  auto *out = static_cast<char *>(zq_malloc(size));
   if (!out) return;
   char *w = out;
   w = std::copy_n(text, before, w);
@@ -116,7 +122,8 @@ void RewriteXmlDeclEncoding(const char *text, uint32_t charset, char **result) {
   w = std::copy_n(name, nameLen, w);
   *w++ = '"';
   w = std::copy_n(tail, tailLen, w);
-  std::copy_n(rest, restLen, w);
+  w = std::copy_n(rest, restLen, w);
+  std::memset(w, 0, size - size_t(w - out));
   *result = out;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "charset/zipbuf.h"
 #include "testhost/entryhost.h"
 #include "testhost/schemahost.h"
+#include "testhost/exporthost.h"
 #include "testhost/testhost.h"
 
 namespace {
@@ -210,6 +212,9 @@ int main(int argc, char **argv) {
   auto *getSchema = ZQ_LOAD(ZQIGetSchema);
   auto *freeSort = ZQ_LOAD(FreeSortList);
   gCreateSchemaCodec = ZQ_LOAD(xdr_ZQCreateSchemaArgs_G5c);
+  auto *importText = ZQ_LOAD(ZQIImport);
+  auto *exportText = ZQ_LOAD(ZQIExport);
+  auto *exportToFile = ZQ_LOAD(ZQIExportToFile);
   std::printf("loaded %s\n", path);
 
   Host &host = Host::Instance();
@@ -402,6 +407,40 @@ int main(int argc, char **argv) {
          "the schema read back as created and changed");
   std::free(help);
   freeSort(&readSort, 0);
+
+  std::printf("\n9. Definitions imported in windows-1252, kept by the host in its UTF-8, exported"
+              " back:\n");
+  auto definitions = std::make_shared<zq::testhost::DefinitionText>();
+  zq::testhost::ServeExports(host, definitions);
+  const char *imported =
+      "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<schema name=\"Caf\xE9\"/>\n";
+  const std::string inUtf8 =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<schema name=\"Caf\xC3\xA9\"/>\n";
+  result = importText(&context, nullptr, imported, 0, &status);
+  std::printf("    ZQIImport -> %u; the host keeps %zu bytes\n", result, definitions->Get().size());
+  Expect(result == 0 && definitions->Get() == inUtf8,
+         "the text arrives in UTF-8 with its declaration rewritten");
+  ShowCalls(host);
+  ZQExportItem item{};
+  item.type = 1;
+  std::strcpy(item.name, "Caf\xC3\xA9");
+  ZQExportItemList items{1, &item};
+  char *exported = nullptr;
+  result = exportText(&context, &items, nullptr, 0, nullptr, &exported, &status);
+  std::printf("    ZQIExport -> %u, %zu bytes:\n%s", result,
+              exported != nullptr ? std::strlen(exported) : 0, exported != nullptr ? exported : "");
+  Expect(result == 0 && exported != nullptr && exported == inUtf8, "the same text exported");
+  std::free(exported);
+  ShowCalls(host);
+  definitions->SetPacked(true);
+  FILE *file = std::tmpfile();
+  ZQLockInfo lock{};
+  result = exportToFile(&context, &items, nullptr, 0, &lock, file, &status);
+  const long written = std::ftell(file);
+  std::fclose(file);
+  std::printf("    ZQIExportToFile (the host packs it) -> %u, %ld bytes written\n", result, written);
+  Expect(result == 0 && written == static_cast<long>(inUtf8.size()),
+         "the packed export written unpacked");
   ShowCalls(host);
   std::printf("\n%s\n", gSurprises == 0 ? "every answer as the interface promises"
                                           : "some answers were not as promised");

@@ -61,9 +61,10 @@ u_int Zq_xdr_versioned_string_max(void) {
 u_int Zq_xdr_clntsvr_convert(const char *source, char *destination, u_int fromCharset,
                              u_int toCharset) {
   if (source == nullptr || destination == nullptr) return 0;
-  if (!IsValidCharsetText(source, nullptr, fromCharset)) return 0;
-  return zq::charset::ConvertCharsetChecked(source, static_cast<int>(fromCharset), destination,
-                                            static_cast<int>(toCharset))
+  const size_t length = std::strlen(source);
+  return zq::charset::ConvertValidText(source, length, static_cast<int>(fromCharset), destination,
+                                       3 * length + 1, static_cast<int>(toCharset)) ==
+                 zq::charset::Converted::Done
              ? 1
              : 0;
 }

@@ -18,6 +18,7 @@
 
 namespace {
 
+using zq::test::Bind;
 using zq::test::InstallHost;
 using zq::test::Sent;
 using zq::test::Slots;
@@ -65,25 +66,6 @@ std::vector<int32_t> Integers(const ZQFieldValueList &list) {
   std::vector<int32_t> out;
   for (uint32_t i = 0; i < list.count; ++i) out.push_back(list.items[i].value.u.integer);
   return out;
-}
-
-// Binds a procedure: argument snapshots through the record's codec, the reply's status list and
-// echo, and a handler that sees the live records.
-template <class Args, class Result>
-void Bind(Host &host, uint16_t slot, const char *argsCodec,
-          std::function<uint32_t(const Args &, Result &)> handler = {}) {
-  Binding b;
-  b.argsCodec = host.CodecOf(argsCodec);
-  ASSERT_NE(b.argsCodec, nullptr) << argsCodec;
-  b.argsSize = sizeof(Args);
-  b.statusOffset = offsetof(Result, status);
-  b.echo = true;
-  if (handler) {
-    b.handler = [handler](const Call &, void *args, void *result) {
-      return handler(*static_cast<const Args *>(args), *static_cast<Result *>(result));
-    };
-  }
-  host.Bind(slot, std::move(b));
 }
 
 // The host with every entry procedure bound to its records, answering with empty replies.

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,25 @@ inline std::vector<uint16_t> Slots(const std::vector<testhost::Call> &calls) {
   std::vector<uint16_t> slots;
   for (const testhost::Call &c : calls) slots.push_back(c.slot);
   return slots;
+}
+
+// Binds a procedure: argument snapshots through the record's codec, the reply's status list and
+// echo, and a handler that sees the live records.
+template <class Args, class Result>
+void Bind(testhost::Host &host, uint16_t slot, const char *argsCodec,
+          std::function<uint32_t(const Args &, Result &)> handler = {}) {
+  testhost::Binding b;
+  b.argsCodec = host.CodecOf(argsCodec);
+  ASSERT_NE(b.argsCodec, nullptr) << argsCodec;
+  b.argsSize = sizeof(Args);
+  b.statusOffset = offsetof(Result, status);
+  b.echo = true;
+  if (handler) {
+    b.handler = [handler](const testhost::Call &, void *args, void *result) {
+      return handler(*static_cast<const Args *>(args), *static_cast<Result *>(result));
+    };
+  }
+  host.Bind(slot, std::move(b));
 }
 
 // The snapshot of the one procedure call of a slot.

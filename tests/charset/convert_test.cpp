@@ -104,6 +104,47 @@ TEST(ConvertCharset, JisStaysWithinThreeNPlusOne) {
   EXPECT_TRUE(ok);
 }
 
+// A conversion into a given capacity tells a text that needs more room from one that cannot be
+// converted, on every kind of converter, and never writes past the capacity.
+TEST(ConvertCharset, IntoACapacityToldApartFromFailures) {
+  using zq::charset::Converted;
+  struct Case {
+    const char *name;
+    std::string in;
+    int from, to;
+    size_t capacity;
+    Converted outcome;
+    std::string out;  // when done
+  };
+  const Case cases[] = {
+      {"ICU, fits", "\xe9\x80", 0, 65, 6, Converted::Done, "\xc3\xa9\xe2\x82\xac"},
+      {"ICU, one short", "\xe9\x80", 0, 65, 5, Converted::Overflow, ""},
+      {"ICU from UTF-8, one short", "\xc3\xa9\xc3\xa9", 65, 0, 2, Converted::Overflow, ""},
+      {"copy, one short", "abc", 7, 7, 3, Converted::Overflow, ""},
+      {"copy, fits", "abc", 7, 7, 4, Converted::Done, "abc"},
+      {"narrow, copied", "abc", 0, 14, 4, Converted::Done, "abc"},
+      {"built-in JIS, fits", "\x88\x9f", 5, 3, 9, Converted::Done, "\x1b$B\x30\x21\x1b(J"},
+      {"built-in JIS, one short", "\x88\x9f", 5, 3, 8, Converted::Overflow, ""},
+      {"through Shift_JIS, one short", "\xe4\xba\x9c", 65, 4, 2, Converted::Overflow, ""},
+      {"not valid in its charset", "\xff\xfe", 65, 0, 64, Converted::Failed, ""},
+      {"not bytes", "abc", 65, 64, 64, Converted::Failed, ""},
+      {"no room at all", "abc", 65, 0, 0, Converted::Failed, ""},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<char> buf(k.capacity + 8, '\x7e');
+    size_t length = 0;
+    EXPECT_EQ(zq::charset::ConvertValidText(k.in.c_str(), k.in.size(), k.from, buf.data(),
+                                            k.capacity, k.to, &length),
+              k.outcome);
+    for (size_t i = k.capacity; i < buf.size(); ++i) EXPECT_EQ(buf[i], '\x7e') << "written past";
+    if (k.outcome == Converted::Done) {
+      EXPECT_EQ(std::string(buf.data()), k.out);
+      EXPECT_EQ(length, k.out.size());
+    }
+  }
+}
+
 // Text of every JIS X 0208 character of row 16 on (kanji), with ASCII, as UTF-8.
 std::string KanjiUtf8(size_t minBytes) {
   std::string euc;
