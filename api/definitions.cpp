@@ -29,7 +29,15 @@ bool IsGiven(const In &in, Argv argv) {
       return name[0] != '\0' && (current == nullptr || std::strcmp(name, current) != 0);
     }
     default:
-      return in.given != Given::KindSet || Word(a) != 0;
+      switch (in.given) {
+        case Given::NonNull:
+          return true;
+        case Given::KindSet:
+          return Word(a) != 0;
+        case Given::LowBit:
+          return (Word(a) & 1u) != 0;
+      }
+      return true;
   }
 }
 
@@ -111,6 +119,7 @@ void ClearOutputs(const Spec &spec, Argv argv, bool afterReset) {
     if (caller == nullptr) continue;
     if (afterReset) {
       if (out.clear == Clear::NulAfterReset) caller[0] = '\0';
+      if (out.clear == Clear::CountAfterReset) std::memset(caller, 0, sizeof(uint32_t));
       continue;
     }
     switch (out.clear) {
@@ -125,31 +134,42 @@ void ClearOutputs(const Spec &spec, Argv argv, bool afterReset) {
         break;
       case Clear::None:
       case Clear::NulAfterReset:
+      case Clear::CountAfterReset:
         break;
     }
   }
 }
 
-Stop Check(const Spec &spec, Argv argv, Frame &frame) {
-  for (const In &in : spec.inputs) {
-    if ((in.pass == Pass::Name || in.pass == Pass::NewName) && TooLong(Arg(argv, in.arg))) {
-      return frame.Error(kNameTooLong);
-    }
-  }
-  if (spec.kind == Kind::Change) {
-    bool change = false;
-    for (const In &in : spec.inputs) change = change || (in.bit != 0 && IsGiven(in, argv));
-    if (!change) return frame.Add(1, 54);
-  }
+// The rules of one side of the call-context fill, in order.
+Stop ApplyRules(const Spec &spec, Argv argv, Frame &frame, bool afterFill) {
   for (const Rule &rule : spec.rules) {
-    if (!Fails(rule, argv)) continue;
+    if (rule.afterFill != afterFill || !Fails(rule, argv)) continue;
     const uint32_t value = frame.Add(rule.severity, rule.number);
     if (rule.severity >= 2) return value;
   }
   return {};
 }
 
+Stop Check(const Spec &spec, Argv argv, Frame &frame) {
+  if (spec.kind == Kind::Change) {
+    bool change = false;
+    for (const In &in : spec.inputs) {
+      change = change || (in.bit != 0 && in.counted && IsGiven(in, argv));
+    }
+    if (!change) return frame.Add(1, 54);
+  }
+  if (Stop stop = ApplyRules(spec, argv, frame, false)) return stop;
+  // The record's name slots hold 254 characters: after the operation's own checks.
+  for (const In &in : spec.inputs) {
+    if ((in.pass == Pass::Name || in.pass == Pass::NewName) && TooLong(Arg(argv, in.arg))) {
+      return frame.Error(kNameTooLong);
+    }
+  }
+  return {};
+}
+
 Stop Prepare(const Spec &spec, Argv argv, Frame &frame, void *args, uint64_t &copied) {
+  if (Stop stop = ApplyRules(spec, argv, frame, true)) return stop;
   uint32_t mask = 0;
   for (size_t i = 0; i < spec.inputs.size(); ++i) {
     const In &in = spec.inputs[i];

@@ -64,6 +64,7 @@ enum class Pass : uint8_t {
 enum class Given : uint8_t {
   NonNull,  // the argument's pointer is not null
   KindSet,  // not null, and the first u32 it points to (a reference's kind) is not 0
+  LowBit,   // not null, and bit 0 of the u32 it points to is set (a flags argument)
 };
 
 enum class Absent : uint8_t {
@@ -92,6 +93,7 @@ struct In {
   CopyRoutine copy = nullptr;
   ReleaseRoutine release = nullptr;
   OnFailure failure = OnFailure::Return;
+  bool counted = true;  // counts in the nothing-to-change test of a change
 
   // Builders: with an absent default, a change bit, a routine's failure policy.
   constexpr In Bit(uint32_t b) const { In r = *this; r.bit = b; return r; }
@@ -104,6 +106,8 @@ struct In {
     return r;
   }
   constexpr In WhenKindSet() const { In r = *this; r.given = Given::KindSet; return r; }
+  constexpr In WhenLowBit() const { In r = *this; r.given = Given::LowBit; return r; }
+  constexpr In Uncounted() const { In r = *this; r.counted = false; return r; }
   constexpr In Adding() const { In r = *this; r.failure = OnFailure::Add; return r; }
 };
 
@@ -181,6 +185,7 @@ enum class Clear : uint8_t {
   Pointer,        // a text pointer set to null
   Whole,          // every byte of the output
   NulAfterReset,  // a name buffer's first byte, once the status list is known
+  CountAfterReset,  // a list's count, once the status list is known
 };
 
 using HandRoutine = void (*)(const Frame &frame, void *caller, void *field);
@@ -253,6 +258,9 @@ struct Rule {
   uint32_t high = 0;
   uint32_t severity = 2;  // a warning (severity 1) is added and the call goes on
   Predicate fails = nullptr;
+  bool afterFill = false;  // tested once the call context is filled, before the inputs
+
+  constexpr Rule AfterFill() const { Rule r = *this; r.afterFill = true; return r; }
 };
 
 inline constexpr Rule Required(uint8_t arg, uint32_t number) { return {arg, Test::Missing, number}; }

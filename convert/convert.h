@@ -35,6 +35,169 @@ ZQ_EXPORT int WorkflowSchemaRefToCurrent(const ZQWorkflowSchemaRefV2 *source,
 ZQ_EXPORT int WorkflowSchemaRefToLegacy(const ZQWorkflowSchemaRef *source,
                                         ZQWorkflowSchemaRefV2 *destination);
 
+/* Qualifier trees, node by node. Values and value lists of the operands move; operand tags other
+ * than 1-5, 50-53 and 99 give 310. The legacy tree has no node 5: it goes down as the comparison
+ * 1 = 1 (its field id is lost). */
+ZQ_EXPORT int QualifierToCurrent(ZQQualifierStructV1 *source, ZQQualifierStruct *destination);
+ZQ_EXPORT int QualifierToLegacy(ZQQualifierStruct *source, ZQQualifierStructV1 *destination);
+ZQ_EXPORT int AndOrPairToCurrent(ZQAndOrPairV1 *source, ZQAndOrPair *destination);
+ZQ_EXPORT int AndOrPairToLegacy(ZQAndOrPair *source, ZQAndOrPairV1 *destination);
+ZQ_EXPORT int RelOperationToCurrent(ZQRelOperationV1 *source, ZQRelOperation *destination);
+ZQ_EXPORT int RelOperationToLegacy(ZQRelOperation *source, ZQRelOperationV1 *destination);
+ZQ_EXPORT int ArithOperationToCurrent(ZQArithOperationV1 *source, ZQArithOperation *destination);
+ZQ_EXPORT int ArithOperationToLegacy(ZQArithOperation *source, ZQArithOperationV1 *destination);
+ZQ_EXPORT int FieldValueOrArithToCurrent(ZQFieldValueOrArithV1 *source,
+                                         ZQFieldValueOrArith *destination);
+ZQ_EXPORT int FieldValueOrArithToLegacy(ZQFieldValueOrArith *source,
+                                        ZQFieldValueOrArithV1 *destination);
+ZQ_EXPORT int QueryOperandToCurrent(ZQQueryOperandV1 *source, ZQQueryOperand *destination);
+ZQ_EXPORT int QueryOperandToLegacy(ZQQueryOperand *source, ZQQueryOperandV1 *destination);
+
+/* Assignments. Values, texts and same-layout records move; a call record (kind 8) goes down as
+ * an empty assignment and stays with the source. */
+ZQ_EXPORT int AssignmentToCurrent(ZQAssignmentV2 *source, ZQAssignment *destination);
+ZQ_EXPORT int AssignmentToLegacy(ZQAssignment *source, ZQAssignmentV2 *destination);
+ZQ_EXPORT int AssignmentListToCurrent(ZQAssignmentListV2 *source, ZQAssignmentList *destination);
+ZQ_EXPORT int AssignmentListToLegacy(ZQAssignmentList *source, ZQAssignmentListV2 *destination);
+ZQ_EXPORT int AssignFieldToCurrent(ZQAssignFieldV2 *source, ZQAssignField *destination);
+ZQ_EXPORT int AssignFieldToLegacy(ZQAssignField *source, ZQAssignFieldV2 *destination);
+ZQ_EXPORT int AssignArithToCurrent(ZQAssignArithV2 *source, ZQAssignArith *destination);
+ZQ_EXPORT int AssignArithToLegacy(ZQAssignArith *source, ZQAssignArithV2 *destination);
+ZQ_EXPORT int AssignCodeListToCurrent(ZQAssignCodeListV2 *source, ZQAssignCodeList *destination);
+ZQ_EXPORT int AssignCodeListToLegacy(ZQAssignCodeList *source, ZQAssignCodeListV2 *destination);
+
+/* Compound schemas and field mappings. A named compound (kind 5) and a mapping to one (kind 4)
+ * go down as kind 1 without payload. */
+ZQ_EXPORT int CompoundSchemaToCurrent(ZQCompoundSchemaV1 *source, ZQCompoundSchemaV2 *destination);
+ZQ_EXPORT int CompoundSchemaToLegacy(ZQCompoundSchemaV2 *source, ZQCompoundSchemaV1 *destination);
+ZQ_EXPORT int JoinSchemaToCurrent(ZQJoinSchemaV1 *source, ZQJoinSchema *destination);
+ZQ_EXPORT int JoinSchemaToLegacy(ZQJoinSchema *source, ZQJoinSchemaV1 *destination);
+ZQ_EXPORT int TextCompoundSchemaToCurrent(ZQTextCompoundSchemaV1 *source,
+                                          ZQTextCompoundSchemaV2 *destination);
+ZQ_EXPORT int TextCompoundSchemaToLegacy(ZQTextCompoundSchemaV2 *source,
+                                         ZQTextCompoundSchemaV1 *destination);
+ZQ_EXPORT int FieldMappingToCurrent(ZQFieldMappingV1 *source, ZQFieldMappingV2 *destination);
+ZQ_EXPORT int FieldMappingToLegacy(ZQFieldMappingV2 *source, ZQFieldMappingV1 *destination);
+ZQ_EXPORT int FieldMappingListToCurrent(ZQFieldMappingListV1 *source,
+                                        ZQFieldMappingListV2 *destination);
+ZQ_EXPORT int FieldMappingListToLegacy(ZQFieldMappingListV2 *source,
+                                       ZQFieldMappingListV1 *destination);
+
+/* Active-link actions between generations 3 and 4, with the records that change between them.
+ * Kinds without a payload that changes (0, 11, 12, 18 and above) carry their kind alone. */
+ZQ_EXPORT int ActiveLinkActionListToCurrent(ZQActiveLinkActionListV3 *source,
+                                            ZQActiveLinkActionListV4 *destination);
+ZQ_EXPORT int ActiveLinkActionListToLegacy(ZQActiveLinkActionListV4 *source,
+                                           ZQActiveLinkActionListV3 *destination);
+ZQ_EXPORT int ActiveLinkActionToCurrent(ZQActiveLinkActionV3 *source,
+                                        ZQActiveLinkActionV4 *destination);
+ZQ_EXPORT int ActiveLinkActionToLegacy(ZQActiveLinkActionV4 *source,
+                                       ZQActiveLinkActionV3 *destination);
+ZQ_EXPORT int NamedTextGroupToCurrent(ZQNamedTextGroupV1 *source, ZQNamedTextGroup *destination);
+ZQ_EXPORT int NamedTextGroupToLegacy(ZQNamedTextGroup *source, ZQNamedTextGroupV1 *destination);
+ZQ_EXPORT int NamedTextListToCurrent(ZQNamedTextListV1 *source, ZQNamedTextList *destination);
+ZQ_EXPORT int NamedTextListToLegacy(ZQNamedTextList *source, ZQNamedTextListV1 *destination);
+ZQ_EXPORT int NamedTextToCurrent(ZQNamedTextV1 *source, ZQNamedText *destination);
+ZQ_EXPORT int NamedTextToLegacy(ZQNamedText *source, ZQNamedTextV1 *destination);
+ZQ_EXPORT int FieldAssignmentListToCurrent(ZQFieldAssignmentListV2 *source,
+                                           ZQFieldAssignmentList *destination);
+ZQ_EXPORT int FieldAssignmentListToLegacy(ZQFieldAssignmentList *source,
+                                          ZQFieldAssignmentListV2 *destination);
+ZQ_EXPORT int FieldAssignmentToCurrent(ZQFieldAssignmentV2 *source, ZQFieldAssignment *destination);
+ZQ_EXPORT int FieldAssignmentToLegacy(ZQFieldAssignment *source, ZQFieldAssignmentV2 *destination);
+ZQ_EXPORT int IdTextPropertiesToCurrent(ZQIdTextPropertiesV1 *source,
+                                        ZQIdTextPropertiesV2 *destination);
+ZQ_EXPORT int IdTextPropertiesToLegacy(ZQIdTextPropertiesV2 *source,
+                                       ZQIdTextPropertiesV1 *destination);
+ZQ_EXPORT int FieldRefAssignmentListToCurrent(ZQFieldRefAssignmentListV2 *source,
+                                              ZQFieldRefAssignmentList *destination);
+ZQ_EXPORT int FieldRefAssignmentListToLegacy(ZQFieldRefAssignmentList *source,
+                                             ZQFieldRefAssignmentListV2 *destination);
+ZQ_EXPORT int FieldRefAssignmentToCurrent(ZQFieldRefAssignmentV2 *source,
+                                          ZQFieldRefAssignment *destination);
+ZQ_EXPORT int FieldRefAssignmentToLegacy(ZQFieldRefAssignment *source,
+                                         ZQFieldRefAssignmentV2 *destination);
+ZQ_EXPORT int TwoSchemaAssignmentsToCurrent(ZQTwoSchemaAssignmentsV1 *source,
+                                            ZQTwoSchemaAssignments *destination);
+ZQ_EXPORT int TwoSchemaAssignmentsToLegacy(ZQTwoSchemaAssignments *source,
+                                           ZQTwoSchemaAssignmentsV1 *destination);
+ZQ_EXPORT int ServerItemRefToCurrent(ZQServerItemRefV1 *source, ZQServerItemRefV2 *destination);
+ZQ_EXPORT int ServerItemRefToLegacy(ZQServerItemRefV2 *source, ZQServerItemRefV1 *destination);
+
+/* Between adjacent generations of one name layout. The copying converters copy payloads
+ * bitwise: the destination takes over what the source points to and the source is discarded
+ * without release; what the destination's generation cannot hold is released from the source
+ * where it would be lost (the assignment lists of a server item reference, a notify extension). */
+ZQ_EXPORT int ActiveLinkActionV4ToV5(ZQActiveLinkActionV4 *source,
+                                     ZQActiveLinkActionV5 *destination);
+ZQ_EXPORT int ActiveLinkActionV5ToV4(ZQActiveLinkActionV5 *source,
+                                     ZQActiveLinkActionV4 *destination);
+ZQ_EXPORT int ActiveLinkActionListV4ToV5(ZQActiveLinkActionListV4 *source,
+                                         ZQActiveLinkActionListV5 *destination);
+ZQ_EXPORT int ActiveLinkActionListV5ToV4(ZQActiveLinkActionListV5 *source,
+                                         ZQActiveLinkActionListV4 *destination);
+ZQ_EXPORT int ActiveLinkActionListListV5ToV4(ZQActiveLinkActionListListV5 *source,
+                                             ZQActiveLinkActionListListV4 *destination);
+ZQ_EXPORT int FilterActionV5ToV6(ZQFilterActionV5 *source, ZQFilterActionV6 *destination);
+ZQ_EXPORT int FilterActionV6ToV5(ZQFilterActionV6 *source, ZQFilterActionV5 *destination);
+ZQ_EXPORT int TextIdsRecordToV2(ZQTextIdsRecordV1 *source, ZQTextIdsRecordV2 *destination);
+ZQ_EXPORT int TextIdsRecordToV1(ZQTextIdsRecordV2 *source, ZQTextIdsRecordV1 *destination);
+ZQ_EXPORT int FilterActionListV5ToV6(ZQFilterActionListV5 *source,
+                                     ZQFilterActionListV6 *destination);
+ZQ_EXPORT int FilterActionListV6ToV5(ZQFilterActionListV6 *source,
+                                     ZQFilterActionListV5 *destination);
+ZQ_EXPORT int FilterActionV6ToV7(ZQFilterActionV6 *source, ZQFilterActionV7 *destination);
+ZQ_EXPORT int FilterActionV7ToV6(ZQFilterActionV7 *source, ZQFilterActionV6 *destination);
+ZQ_EXPORT int FilterActionV7ToV8(ZQFilterActionV7 *source, ZQFilterActionV8 *destination);
+ZQ_EXPORT int FilterActionV8ToV7(ZQFilterActionV8 *source, ZQFilterActionV7 *destination);
+ZQ_EXPORT int FilterActionListV6ToV7(ZQFilterActionListV6 *source,
+                                     ZQFilterActionListV7 *destination);
+ZQ_EXPORT int FilterActionListV7ToV6(ZQFilterActionListV7 *source,
+                                     ZQFilterActionListV6 *destination);
+ZQ_EXPORT int FilterActionListV7ToV8(ZQFilterActionListV7 *source,
+                                     ZQFilterActionListV8 *destination);
+ZQ_EXPORT int FilterActionListV8ToV7(ZQFilterActionListV8 *source,
+                                     ZQFilterActionListV7 *destination);
+ZQ_EXPORT int IndexDefListToCurrent(ZQIndexDefListV1 *source, ZQIndexDefList *destination);
+ZQ_EXPORT int IndexDefListToLegacy(ZQIndexDefList *source, ZQIndexDefListV1 *destination);
+ZQ_EXPORT int IndexDefListListToCurrent(ZQIndexDefListListV1 *source,
+                                        ZQIndexDefListList *destination);
+ZQ_EXPORT int IndexDefListListToLegacy(ZQIndexDefListList *source,
+                                       ZQIndexDefListListV1 *destination);
+ZQ_EXPORT int FieldMappingToV2(ZQFieldMapping *source, ZQFieldMappingV2 *destination);
+ZQ_EXPORT int FieldMappingV2ToCurrent(ZQFieldMappingV2 *source, ZQFieldMapping *destination);
+ZQ_EXPORT int FieldMappingListToV2(ZQFieldMappingList *source, ZQFieldMappingListV2 *destination);
+ZQ_EXPORT int FieldMappingListV2ToCurrent(ZQFieldMappingListV2 *source,
+                                          ZQFieldMappingList *destination);
+
+/* Character menus between their first and second generation. Item texts are duplicated; menus
+ * of kinds 5 and 6 have no first-generation form (310). */
+ZQ_EXPORT int CharMenuToCurrent(ZQCharMenuV1 *source, ZQCharMenuV2 *destination);
+ZQ_EXPORT int CharMenuToLegacy(ZQCharMenuV2 *source, ZQCharMenuV1 *destination);
+ZQ_EXPORT int CharMenuItemListToCurrent(ZQCharMenuItemListV1 *source,
+                                        ZQCharMenuItemListV2 *destination);
+ZQ_EXPORT int CharMenuItemListToLegacy(ZQCharMenuItemListV2 *source,
+                                       ZQCharMenuItemListV1 *destination);
+ZQ_EXPORT int CharMenuItemToCurrent(ZQCharMenuItemV1 *source, ZQCharMenuItemV2 *destination);
+ZQ_EXPORT int CharMenuItemToLegacy(ZQCharMenuItemV2 *source, ZQCharMenuItemV1 *destination);
+ZQ_EXPORT int CharMenuItemValueToCurrent(ZQCharMenuItemValueV1 *source,
+                                         ZQCharMenuItemValueV2 *destination);
+ZQ_EXPORT int CharMenuItemValueToLegacy(ZQCharMenuItemValueV2 *source,
+                                        ZQCharMenuItemValueV1 *destination);
+ZQ_EXPORT int CharMenuQueryToCurrent(ZQCharMenuQueryV1 *source, ZQCharMenuQueryV2 *destination);
+ZQ_EXPORT int CharMenuQueryToLegacy(ZQCharMenuQueryV2 *source, ZQCharMenuQueryV1 *destination);
+
+/* Field limits between generations 4 and 5. An enumeration of generation 5 that is not a plain
+ * name list cannot go down (8949). */
+ZQ_EXPORT int FieldLimitToCurrent(ZQFieldLimitV4 *source, ZQFieldLimitV5 *destination);
+ZQ_EXPORT int FieldLimitToLegacy(ZQFieldLimitV5 *source, ZQFieldLimitV4 *destination);
+ZQ_EXPORT int FieldLimitListToCurrent(ZQFieldLimitListV4 *source, ZQFieldLimitListV5 *destination);
+ZQ_EXPORT int FieldLimitListToLegacy(ZQFieldLimitListV5 *source, ZQFieldLimitListV4 *destination);
+ZQ_EXPORT int FieldLimitType4ToCurrent(ZQCharLimitV3 *source, ZQCharLimitV4 *destination);
+ZQ_EXPORT int FieldLimitType4ToLegacy(ZQCharLimitV4 *source, ZQCharLimitV3 *destination);
+ZQ_EXPORT int FieldLimitType33ToCurrent(ZQTableLimitV2 *source, ZQTableLimitV3 *destination);
+ZQ_EXPORT int FieldLimitType33ToLegacy(ZQTableLimitV3 *source, ZQTableLimitV2 *destination);
+
 ZQ_END_DECLS
 
 #endif

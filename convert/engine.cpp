@@ -17,7 +17,9 @@ void *LoadPointer(const char *at) {
   return p;
 }
 
-void StorePointer(char *at, void *p) { std::memcpy(at, &p, sizeof p); }
+void StorePointer(char *at, void *p) {
+  std::memcpy(at, &p, sizeof p);
+}
 
 // The charset's scans stop at the terminator and read up to 31 bytes: a shorter slot is read
 // through a terminated copy.
@@ -64,103 +66,20 @@ bool FitsLegacy(const char *source, size_t bound, size_t *length) {
   return CharsetPrefixBytes(scratch, static_cast<int>(kLegacyText)) == static_cast<int>(n);
 }
 
-int RunMembers(const Member *rows, size_t count, char *source, char *destination) {
-  for (size_t i = 0; i < count; ++i) {
-    const Member &r = rows[i];
-    char *from = source + r.from;
-    char *to = destination + r.to;
-    switch (r.op) {
-      case Op::Copy:
-        std::memcpy(to, from, r.size);
-        break;
-      case Op::Move:
-        std::memcpy(to, from, r.size);
-        std::memset(from, 0, r.size);
-        break;
-      case Op::NameUp:
-        NameUp(from, r.size, to, kNameSlot);
-        break;
-      case Op::NameDown:
-        NameDown(from, r.size, to);
-        break;
-      case Op::NameCut31:
-        NameCut31(from, r.size, to);
-        break;
-      case Op::Nested:
-        if (int rc = r.step(from, to); rc != kOk) return rc;
-        break;
-      case Op::Child: {
-        StorePointer(to, nullptr);
-        void *child = LoadPointer(from);
-        if (child == nullptr) break;
-        void *block = zq_calloc(1, r.size);
-        if (block == nullptr) return kNoMemory;
-        if (int rc = r.step(child, block); rc != kOk) {
-          zq_free(block);
-          return rc;
-        }
-        StorePointer(to, block);
-        break;
-      }
-      case Op::DupText: {
-        StorePointer(to, nullptr);
-        auto *text = static_cast<const char *>(LoadPointer(from));
-        if (text == nullptr) break;
-        char *copy = zq_strdup(text);
-        if (copy == nullptr) return kNoMemory;
-        StorePointer(to, copy);
-        break;
-      }
-      case Op::CutText31: {
-        StorePointer(to, nullptr);
-        auto *text = static_cast<const char *>(LoadPointer(from));
-        if (text == nullptr) break;
-        auto *cut = static_cast<char *>(zq_calloc(1, kLegacyText + 1));
-        if (cut == nullptr) return kNoMemory;
-        NameCut31(text, kNameSlot, cut);
-        StorePointer(to, cut);
-        break;
-      }
-      case Op::Slot:
-        NameUp(from, r.size, to, r.size);
-        break;
-    }
+int TextRow(const Member &row, char *from, char *to) {
+  StorePointer(to, nullptr);
+  auto *text = static_cast<const char *>(LoadPointer(from));
+  if (text == nullptr) return kOk;
+  char *copy;
+  if (row.op == Op::DupText) {
+    copy = zq_strdup(text);
+  } else {
+    copy = static_cast<char *>(zq_calloc(1, kLegacyText + 1));
+    if (copy != nullptr) NameCut31(text, kNameSlot, copy);
   }
+  if (copy == nullptr) return kNoMemory;
+  StorePointer(to, copy);
   return kOk;
-}
-
-int ConvertRecord(const RecordTable &table, void *source, void *destination) {
-  if (source == nullptr || destination == nullptr) return kNullArgument;
-  std::memset(destination, 0, table.destinationSize);
-  int rc = RunMembers(table.rows, table.count, static_cast<char *>(source),
-                      static_cast<char *>(destination));
-  if (rc != kOk) {
-    if (table.release != nullptr) table.release(destination);
-    std::memset(destination, 0, table.destinationSize);
-  }
-  return rc;
-}
-
-int ConvertUnion(const UnionTable &table, void *source, void *destination) {
-  if (source == nullptr || destination == nullptr) return kNullArgument;
-  std::memset(destination, 0, table.destinationSize);
-  uint32_t kind;
-  std::memcpy(&kind, source, sizeof kind);
-  const Arm *arm = nullptr;
-  for (size_t i = 0; i < table.count && arm == nullptr; ++i)
-    if (kind >= table.arms[i].first && kind <= table.arms[i].last) arm = &table.arms[i];
-  if (arm == nullptr) {
-    if (table.otherwise != kOk) return table.otherwise;
-    std::memcpy(destination, &kind, sizeof kind);
-    return kOk;
-  }
-  if (arm->status != kOk) return arm->status;
-  uint32_t to = arm->mapTo < 0 ? kind : static_cast<uint32_t>(arm->mapTo);
-  std::memcpy(destination, &to, sizeof to);
-  int rc = RunMembers(arm->rows, arm->count, static_cast<char *>(source) + table.sourcePayload,
-                      static_cast<char *>(destination) + table.destinationPayload);
-  if (rc != kOk) std::memset(destination, 0, table.destinationSize);
-  return rc;
 }
 
 }  // namespace zq::conv

@@ -9,12 +9,17 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "common/alloc.h"
 #include "rpcrt/rpcrt.h"
 #include "rpcrt/zqxdr.h"
 
 namespace zq::conv {
+
+// The engines are expanded into every converter: a converter then is the straight code its table
+// describes, without calls between engine and rows.
+#define ZQ_CONV_INLINE inline __attribute__((always_inline))
 
 inline constexpr int kOk = 0;
 inline constexpr int kNullArgument = 233;
@@ -38,7 +43,7 @@ struct Signature<int (*)(S *, D *)> {
 };
 
 template <auto F>
-int Erased(void *source, void *destination) {
+ZQ_CONV_INLINE int Erased(void *source, void *destination) {
   using Sig = Signature<decltype(F)>;
   return F(static_cast<typename Sig::Source *>(source),
            static_cast<typename Sig::Destination *>(destination));
@@ -66,16 +71,16 @@ bool FitsLegacy(const char *source, size_t bound, size_t *length);
 // ---- Records and union arms: one row per member, offsets from the record (or the payload).
 
 enum class Op : uint8_t {
-  Copy,      // size bytes copied
-  Move,      // size bytes copied, then the source's zeroed
-  NameUp,    // a name slot of size bytes into a ZQName slot
-  NameDown,  // a ZQName slot cut into a ZQLegacyName slot
-  NameCut31, // a ZQName slot cut as NameCut31 into a ZQLegacyName slot
-  Nested,    // step(source member, destination member)
-  Child,     // a pointer: null stays null, else a zeroed block of size bytes filled by step
-  DupText,   // a text pointer duplicated when not null
-  CutText31, // a text pointer copied into a new 31-byte buffer, cut as NameCut31
-  Slot,      // the text of a slot of size bytes into a slot of the same size, terminated
+  Copy,       // size bytes copied
+  Move,       // size bytes copied, then the source's zeroed
+  NameUp,     // a name slot of size bytes into a ZQName slot
+  NameDown,   // a ZQName slot cut into a ZQLegacyName slot
+  NameCut31,  // a ZQName slot cut as NameCut31 into a ZQLegacyName slot
+  Nested,     // step(source member, destination member)
+  Child,      // a pointer: null stays null, else a zeroed block of size bytes filled by step
+  DupText,    // a text pointer duplicated when not null
+  CutText31,  // a text pointer copied into a new 31-byte buffer, cut as NameCut31
+  Slot,       // the text of a slot of size bytes into a slot of the same size, terminated
 };
 
 struct Member {
@@ -117,13 +122,59 @@ constexpr Member CutText31(size_t from, size_t to) {
   return {Op::CutText31, uint32_t(from), uint32_t(to), 0, nullptr};
 }
 
-// Runs the rows in order; the first failing row's number is returned. A Child row releases and
-// nulls its own block on failure; what earlier rows built is the caller's to release.
-int RunMembers(const Member *rows, size_t count, char *source, char *destination);
+// Out of line: the text rows.
+int TextRow(const Member &row, char *from, char *to);
 
-template <size_t N>
-int RunMembers(const Member (&rows)[N], void *source, void *destination) {
-  return RunMembers(rows, N, static_cast<char *>(source), static_cast<char *>(destination));
+// One row, its operation known when the table is compiled: copies become moves of constant
+// size and nested converters direct calls.
+template <const Member *Rows, size_t I>
+ZQ_CONV_INLINE int RunRow(char *source, char *destination) {
+  constexpr Member R = Rows[I];
+  char *from = source + R.from;
+  char *to = destination + R.to;
+  if constexpr (R.op == Op::Copy) {
+    std::memcpy(to, from, R.size);
+  } else if constexpr (R.op == Op::Move) {
+    std::memcpy(to, from, R.size);
+    std::memset(from, 0, R.size);
+  } else if constexpr (R.op == Op::NameUp) {
+    NameUp(from, R.size, to, 255);
+  } else if constexpr (R.op == Op::NameDown) {
+    NameDown(from, R.size, to);
+  } else if constexpr (R.op == Op::NameCut31) {
+    NameCut31(from, R.size, to);
+  } else if constexpr (R.op == Op::Slot) {
+    NameUp(from, R.size, to, R.size);
+  } else if constexpr (R.op == Op::Nested) {
+    return R.step(from, to);
+  } else if constexpr (R.op == Op::Child) {
+    void *child;
+    std::memcpy(&child, from, sizeof child);
+    std::memset(to, 0, sizeof child);
+    if (child == nullptr) return kOk;
+    void *block = zq_calloc(1, R.size);
+    if (block == nullptr) return kNoMemory;
+    if (int rc = R.step(child, block); rc != kOk) {
+      zq_free(block);
+      return rc;
+    }
+    std::memcpy(to, &block, sizeof block);
+  } else {
+    return TextRow(R, from, to);
+  }
+  return kOk;
+}
+
+// Runs the rows in order and stops at the first that fails, returning its number. A Child row
+// releases its own block on failure; what earlier rows built is the caller's to release.
+template <const Member *Rows, size_t N>
+ZQ_CONV_INLINE int RunMembers(char *source, char *destination) {
+  return [&]<size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+    int rc = kOk;
+    (void)(((rc = RunRow<Rows, I>(source, destination)) == kOk) && ...);
+    return rc;
+  }
+  (std::make_index_sequence<N>{});
 }
 
 // A record converter: zero the destination, run the rows; on failure release the destination
@@ -135,7 +186,18 @@ struct RecordTable {
   Release release;
 };
 
-int ConvertRecord(const RecordTable &table, void *source, void *destination);
+template <const RecordTable &T>
+ZQ_CONV_INLINE int ConvertRecord(void *source, void *destination) {
+  if (source == nullptr || destination == nullptr) return kNullArgument;
+  std::memset(destination, 0, T.destinationSize);
+  int rc =
+      RunMembers<T.rows, T.count>(static_cast<char *>(source), static_cast<char *>(destination));
+  if (rc != kOk) {
+    if (T.release != nullptr) T.release(destination);
+    std::memset(destination, 0, T.destinationSize);
+  }
+  return rc;
+}
 
 template <class S, class D, size_t N>
 constexpr RecordTable Record(const Member (&rows)[N], Release release = nullptr) {
@@ -157,7 +219,9 @@ template <size_t N>
 constexpr Arm Kinds(uint32_t first, uint32_t last, const Member (&rows)[N]) {
   return {first, last, rows, N, kOk, -1};
 }
-constexpr Arm Kinds(uint32_t first, uint32_t last) { return {first, last, nullptr, 0, kOk, -1}; }
+constexpr Arm Kinds(uint32_t first, uint32_t last) {
+  return {first, last, nullptr, 0, kOk, -1};
+}
 constexpr Arm Refuse(uint32_t first, uint32_t last, int status = kUnknownKind) {
   return {first, last, nullptr, 0, status, -1};
 }
@@ -184,13 +248,47 @@ constexpr UnionTable Union(const Arm (&arms)[N], int otherwise = kUnknownKind) {
 }
 
 // The arm converter: zero the destination, copy the kind, run the arm; on failure zero it.
-int ConvertUnion(const UnionTable &table, void *source, void *destination);
+template <const UnionTable &T, size_t I>
+ZQ_CONV_INLINE int RunArm(uint32_t kind, char *source, char *destination) {
+  constexpr Arm arm = T.arms[I];
+  if constexpr (arm.status != kOk) {
+    return arm.status;
+  } else {
+    uint32_t to = arm.mapTo < 0 ? kind : static_cast<uint32_t>(arm.mapTo);
+    std::memcpy(destination, &to, sizeof to);
+    int rc = RunMembers<arm.rows, arm.count>(source + T.sourcePayload,
+                                             destination + T.destinationPayload);
+    if (rc != kOk) std::memset(destination, 0, T.destinationSize);
+    return rc;
+  }
+}
+
+template <const UnionTable &T>
+ZQ_CONV_INLINE int ConvertUnion(void *source, void *destination) {
+  if (source == nullptr || destination == nullptr) return kNullArgument;
+  std::memset(destination, 0, T.destinationSize);
+  uint32_t kind;
+  std::memcpy(&kind, source, sizeof kind);
+  auto *s = static_cast<char *>(source);
+  auto *d = static_cast<char *>(destination);
+  return [&]<size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+    int rc = T.otherwise;
+    bool matched = false;
+    (void)((kind >= T.arms[I].first && kind <= T.arms[I].last &&
+            (matched = true, rc = RunArm<T, I>(kind, s, d), true)) ||
+           ...);
+    if (!matched && T.otherwise == kOk) std::memcpy(d, &kind, sizeof kind);
+    return rc;
+  }
+  (std::make_index_sequence<T.count>{});
+}
 
 // ---- Lists {u32 count; items}.
 enum class ListMode : uint8_t {
   Standard,    // the count follows the converted elements; failure releases them
   Filtering,   // as Standard, an element step may drop its element (kDropped)
-  Copying,     // failure releases the array only: the elements share the source's memory
+  Copying,     // the elements share the source's memory: failure releases the array (and what
+               // releaseElement gives, which is the destination's own)
   CountFirst,  // the count is the source's at once; failure keeps what was converted
 };
 
@@ -215,7 +313,7 @@ int ConvertList(SL *source, DL *destination, F &&element, ListMode mode,
     }
     if (rc == kDropped && mode == ListMode::Filtering) continue;
     if (mode == ListMode::CountFirst) return rc;
-    if (releaseElement != nullptr && mode != ListMode::Copying)
+    if (releaseElement != nullptr)
       for (uint32_t j = 0; j < destination->count; ++j) releaseElement(&items[j]);
     zq_free(items);
     std::memset(static_cast<void *>(destination), 0, sizeof *destination);

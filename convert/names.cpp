@@ -130,14 +130,15 @@ int CountedStringsToLegacyNameList(const ZQCountedStringList *source,
 
 int WorkflowSchemaRefToCurrent(const ZQWorkflowSchemaRefV2 *source,
                                ZQWorkflowSchemaRef *destination) {
-  return ConvertHolder(source, destination, [](const ZQLegacyNameList *names, ZQWorkflowSchemaRef *d) {
-    ZQCountedStringList *list = nullptr;
-    int rc = InNewHeader(&list, [names](ZQCountedStringList *header) {
-      return LegacyNameListToCountedStrings(names, header);
-    });
-    d->u.names = reinterpret_cast<ZQNameList *>(list);
-    return rc;
-  });
+  return ConvertHolder(source, destination,
+                       [](const ZQLegacyNameList *names, ZQWorkflowSchemaRef *d) {
+                         ZQCountedStringList *list = nullptr;
+                         int rc = InNewHeader(&list, [names](ZQCountedStringList *header) {
+                           return LegacyNameListToCountedStrings(names, header);
+                         });
+                         d->u.names = reinterpret_cast<ZQNameList *>(list);
+                         return rc;
+                       });
 }
 
 int WorkflowSchemaRefToLegacy(const ZQWorkflowSchemaRef *source,

@@ -90,7 +90,8 @@ bool_t xdr_ZQValue(XDR *xdrs, ZQValue *value) {
       ok = pointer(xdrs, &value->u.attachment, xdr_ZQAttachmentGuardedV1);
       break;
     default:
-      return FALSE;
+      // A kind without an arm holds nothing this codec knows how to release.
+      return xdrs->x_op == XDR_FREE;
   }
   // The guarded forms share the attachment's layout: from here on it is an ordinary attachment.
   if (ok) value->kind = 11;

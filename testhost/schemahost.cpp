@@ -1,9 +1,11 @@
 #include "testhost/schemahost.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zq::testhost {
 
@@ -78,13 +80,12 @@ void Slot(char *slot, size_t size, const char *text) {
   if (text != nullptr) std::memcpy(slot, text, strnlen(text, size - 1));
 }
 
-void Move(const Output &o, Stored &from, ZQGetSchemaReturn &to) {
-  char *source = reinterpret_cast<char *>(&from) + o.from;
-  char *target = reinterpret_cast<char *>(&to) + o.to;
-  switch (o.as) {
+// One stored member into a reply member or list item of `size` bytes, by how the host sends it.
+void MoveMember(As as, char *source, char *target, size_t size) {
+  switch (as) {
     case As::Same:
-      std::memcpy(target, source, o.size);
-      std::memset(source, 0, o.size);
+      std::memcpy(target, source, size);
+      std::memset(source, 0, size);
       break;
     case As::Counted: {
       char *text = nullptr;
@@ -98,11 +99,67 @@ void Move(const Output &o, Stored &from, ZQGetSchemaReturn &to) {
     case As::Slot: {
       const char *text = nullptr;
       std::memcpy(&text, source, sizeof text);
-      Slot(target, o.size, text);
+      Slot(target, size, text);
       break;
     }
   }
 }
+
+void Move(const Output &o, Stored &from, ZQGetSchemaReturn &to) {
+  MoveMember(o.as, reinterpret_cast<char *>(&from) + o.from, reinterpret_cast<char *>(&to) + o.to,
+             o.size);
+}
+
+constexpr size_t ItemSize(As as, size_t member) {
+  return as == As::Counted ? sizeof(ZQCountedString) : as == As::Slot ? sizeof(ZQName) : member;
+}
+
+// The host's reading of the multiple read's mask: which list each bit asks for and what fills
+// its item for each schema asked for.
+enum class Fill : uint8_t { Member, Found, Time, Changer };
+struct Column {
+  uint32_t bit;  // 0: always returned
+  size_t list;   // the list header in the reply
+  size_t item;   // bytes of one item
+  Fill fill;
+  size_t from;   // Member: in the stored record
+  As as;
+};
+#define ZQ_COLUMN(bit, list, member, as)                                                       \
+  Column {                                                                                     \
+    bit, offsetof(ZQGetMultipleSchemasReturn, list), ItemSize(As::as, sizeof(Stored::member)), \
+        Fill::Member, offsetof(Stored, member), As::as                                         \
+  }
+#define ZQ_HOST_COLUMN(bit, list, fill, size) \
+  Column { bit, offsetof(ZQGetMultipleSchemasReturn, list), size, Fill::fill, 0, As::Same }
+constexpr Column kColumns[] = {
+    ZQ_HOST_COLUMN(1, flags, Found, sizeof(ZQFlagByte)),
+    ZQ_COLUMN(2, names, name, Slot),
+    ZQ_COLUMN(4, compounds, compound, Same),
+    ZQ_COLUMN(0, relations, relations, Same),
+    ZQ_COLUMN(8, permissions, permissions, Same),
+    ZQ_COLUMN(16, ids, ids, Same),
+    ZQ_COLUMN(32, listFields, listFields, Same),
+    ZQ_COLUMN(64, sorts, sort, Same),
+    ZQ_COLUMN(128, indexes, indexes, Same),
+    ZQ_COLUMN(256, extraNames, extraName, Slot),
+    ZQ_COLUMN(512, helpTexts, helpText, Counted),
+    ZQ_HOST_COLUMN(1024, timestamps, Time, sizeof(ZQTimestamp)),
+    ZQ_COLUMN(2048, owners, owner, Slot),
+    ZQ_HOST_COLUMN(4096, lastChangedBy, Changer, sizeof(ZQAccountName)),
+    ZQ_COLUMN(8192, changeDiaries, changeDiary, Counted),
+    ZQ_COLUMN(16384, properties, properties, Same),
+    ZQ_COLUMN(32768, schedules, schedule, Same),
+    ZQ_COLUMN(65536, links, link, Same),
+};
+#undef ZQ_COLUMN
+#undef ZQ_HOST_COLUMN
+
+// Every list of the multiple read has this header.
+struct ListHeader {
+  uint32_t count;
+  char *items;
+};
 
 class Schemas {
  public:
@@ -163,6 +220,51 @@ class Schemas {
     return 1;
   }
 
+  // Parallel lists, one item per name asked for (every schema when none is), empty items for a
+  // schema the host does not have.
+  uint32_t Multiple(const ZQGetMultipleSchemasArgs &args, ZQGetMultipleSchemasReturn &reply) {
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < args.names.count; ++i) {
+      names.emplace_back(args.names.items[i], strnlen(args.names.items[i], sizeof(ZQName)));
+    }
+    if (names.empty()) names = host_.definitions().Names(kFamily);
+    const auto n = static_cast<uint32_t>(names.size());
+    if (n == 0) return 1;
+    char *base = reinterpret_cast<char *>(&reply);
+    for (const Column &col : kColumns) {
+      if (col.bit != 0 && (args.mask & col.bit) == 0) continue;
+      ListHeader header{n, static_cast<char *>(std::calloc(n, col.item))};
+      if (header.items == nullptr) std::abort();
+      std::memcpy(base + col.list, &header, sizeof header);
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      Stored stored{};
+      const bool found = host_.definitions().Read(kFamily, names[i], codec_, &stored);
+      for (const Column &col : kColumns) {
+        if (col.bit != 0 && (args.mask & col.bit) == 0) continue;
+        ListHeader header;
+        std::memcpy(&header, base + col.list, sizeof header);
+        char *item = header.items + size_t{i} * col.item;
+        switch (col.fill) {
+          case Fill::Found:
+            *reinterpret_cast<ZQFlagByte *>(item) = found ? 1 : 0;
+            break;
+          case Fill::Time:
+            if (found) std::memcpy(item, &kSchemaTime, sizeof kSchemaTime);
+            break;
+          case Fill::Changer:
+            if (found) Slot(item, col.item, kSchemaChanger);
+            break;
+          case Fill::Member:
+            if (found) MoveMember(col.as, reinterpret_cast<char *>(&stored) + col.from, item, col.item);
+            break;
+        }
+      }
+      if (found) ReleaseDecoded(codec_, &stored);
+    }
+    return 1;
+  }
+
   uint32_t Delete(const ZQDeleteByNameArgs &args, ZQStatusReturn &reply) {
     if (!host_.definitions().Delete(kFamily, Text(args.name))) reply.status = Error(kNoSuchSchema);
     return 1;
@@ -205,6 +307,7 @@ void ServeSchemas(Host &host) {
   BindTo(host, 1541, "ZQDeleteByNameArgs_G5b", schemas, &Schemas::Delete);
   BindTo(host, 1542, "ZQGetListSchemaArgs_G5b", schemas, &Schemas::List);
   BindTo(host, 1703, "ZQGetListSchemaArgs_G5b", schemas, &Schemas::List);
+  BindTo(host, 1626, "ZQGetMultipleSchemasArgs_G5b", schemas, &Schemas::Multiple);
 }
 
 }  // namespace zq::testhost

@@ -1,5 +1,6 @@
-// The host's schema procedures served from its definition store: create, set, get, delete and
-// list answer as a server would, with its own reading of the change and output masks.
+// The host's schema procedures served from its definition store: create, set, get, delete, list
+// and the multiple read answer as a server would, with its own reading of the change and output
+// masks.
 #ifndef ZQ_TESTHOST_SCHEMAHOST_H
 #define ZQ_TESTHOST_SCHEMAHOST_H
 
@@ -14,7 +15,8 @@ inline constexpr ZQTimestamp kSchemaTime = 1700000000;
 inline constexpr const char *kSchemaChanger = "testhost";
 
 // Binds get (1538, and 1701 for the workflow read), set (1539), create (1540), delete (1541) and
-// list (1542, 1703) to host.definitions(), family "schema", with argument snapshots.
+// list (1542, 1703) and the multiple read (1626) to host.definitions(), family "schema", with
+// argument snapshots.
 void ServeSchemas(Host &host);
 
 }  // namespace zq::testhost

@@ -34,6 +34,7 @@ struct ChangeArgs {
   ZQEscalationTime time;
   ZQWorkflowSchemaRef schemas;
   char *helpText;
+  uint32_t flags;
 };
 
 constexpr In kChangeIn[] = {
@@ -43,6 +44,8 @@ constexpr In kChangeIn[] = {
     Whole(3, ZQ_FIELD(ChangeArgs, time)).Bit(4).OrWords(1, 300),
     SchemaRefIn(4, ZQ_FIELD(ChangeArgs, schemas)).Bit(8).WhenKindSet(),
     Text(5, ZQ_FIELD(ChangeArgs, helpText)).Bit(16),  // an absent text passed unchanged
+    // A flags argument whose bit 0 carries a change but makes none on its own.
+    Number(6, ZQ_FIELD(ChangeArgs, flags)).Bit(32).WhenLowBit().Uncounted(),
 };
 // A warning on an enable flag of 0 that lets the call go on, then the range of the flag.
 bool Disabled(Argv argv) {
@@ -70,11 +73,12 @@ struct Given {
   const ZQEscalationTime *time = nullptr;
   const ZQWorkflowSchemaRef *schemas = nullptr;
   const char *helpText = nullptr;
+  uint32_t flags = 0;  // by value
 };
 
 uint32_t Change(ZQCallContext *context, const Given &g, ZQStatusList *status) {
   return Run<ChangeOp>(context, status, {"Current", g.newName, g.enable, g.time, g.schemas,
-                                         g.helpText});
+                                         g.helpText, &g.flags});
 }
 
 // What the host saw of the live record.
@@ -179,6 +183,15 @@ TEST(DefinitionEngine, RulesStopTheCallAndWarningsLetItGoOn) {
          g.schemas = &other;
        }, 2, {{2, 8923, ""}, {1, 71, ""}}, false, 0},
       {"only a help text", [](Given &g) { g.helpText = "Help"; }, 0, {}, true, 16},
+      {"only flags with bit 0", [](Given &g) { g.flags = 1; }, 1, {{1, 54, ""}}, false, 0},
+      {"flags with bit 0 beside a help text", [](Given &g) {
+         g.flags = 3;
+         g.helpText = "Help";
+       }, 0, {}, true, 48},
+      {"flags without bit 0 beside a help text", [](Given &g) {
+         g.flags = 2;
+         g.helpText = "Help";
+       }, 0, {}, true, 16},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.what);
@@ -226,6 +239,61 @@ TEST(DefinitionEngine, SchemaReferenceReachesTheHostInCountedForm) {
     EXPECT_FALSE(seen.called);
   });
   EXPECT_GE(points, 2);
+}
+
+// A read whose list output is cleared only once the status list is known.
+struct ReadResult {
+  ZQCallContextRecord control;
+  ZQPropertyList properties;
+  ZQStatusList status;
+};
+constexpr ReplyMember kReadReply[] = {
+    ZQ_REPLY_MEMBER(ReadResult, properties, reply::Routine<FreePropertyList>),
+    ZQ_REPLY_MEMBER(ReadResult, status, reply::Status),
+};
+constexpr In kReadIn[] = {Name(0, ZQ_FIELD(ZQGetByNameArgs, name))};
+constexpr Out kReadOut[] = {
+    List(1, ZQ_FIELD(ReadResult, properties)).Bit(1).Clearing(Clear::CountAfterReset),
+};
+// A check made once the call context is filled.
+constexpr Rule kReadRules[] = {Required(0, 233).AfterFill()};
+constexpr Spec kRead{Kind::Read, kReadIn, kReadOut, kReadRules, offsetof(ZQGetByNameArgs, mask)};
+struct ReadOp : Definition<ReadOp, ZQGetByNameArgs, ReadResult> {
+  static constexpr Op kId = Op::GetEscalation;
+  static constexpr const auto &kReply = kReadReply;
+  static constexpr const Spec &kSpec = kRead;
+};
+
+TEST(DefinitionEngine, OutputsClearedAfterTheStatusTest) {
+  Host &host = zq::test::InstallHost();
+  StoreServerCharset(65);
+  uint32_t countSeen = 99, maskSeen = 0;
+  ZQPropertyList *caller = nullptr;
+  Binding b;
+  b.statusOffset = offsetof(ReadResult, status);
+  b.echo = true;
+  b.handler = [&](const Call &, void *args, void *) {
+    countSeen = caller->count;
+    maskSeen = static_cast<const ZQGetByNameArgs *>(args)->mask;
+    return 1u;
+  };
+  host.Bind(1560, std::move(b));
+  ZQPropertyList properties{5, nullptr};
+  caller = &properties;
+  ZQCallContext context{};
+  EXPECT_EQ(def::Run<ReadOp>(&context, nullptr, {"Name", &properties}), 4u);
+  EXPECT_EQ(properties.count, 5u);  // no status list: untouched
+  Status status;
+  EXPECT_EQ(def::Run<ReadOp>(&context, &status, {"Name", &properties}), 0u);
+  EXPECT_EQ(countSeen, 0u);
+  EXPECT_EQ(maskSeen, 1u);
+  EXPECT_EQ(properties.count, 0u);
+
+  host.ClearCalls();
+  Status refused;
+  EXPECT_EQ(def::Run<ReadOp>(&context, &refused, {nullptr, &properties}), 2u);
+  EXPECT_EQ(refused.Entries(), (Entries{{2, 233, ""}}));
+  EXPECT_EQ(zq::test::Slots(host.Calls()), std::vector<uint16_t>{1680});  // the fill, no more
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "api/frame.h"
@@ -35,12 +36,6 @@ Host &SchemaHost() {
   Host &host = InstallHost();
   zq::api::StoreServerCharset(65);  // no charset query in front of the calls
   zq::testhost::ServeSchemas(host);
-  Binding multiple;
-  multiple.argsCodec = host.CodecOf("ZQGetMultipleSchemasArgs_G5b");
-  multiple.argsSize = sizeof(ZQGetMultipleSchemasArgs);
-  multiple.statusOffset = offsetof(ZQGetMultipleSchemasReturn, status);
-  multiple.echo = true;
-  host.Bind(kMultipleSlot, std::move(multiple));
   return host;
 }
 
@@ -532,6 +527,65 @@ TEST(SchemaMasks, MultipleReadSendsOneBitPerOutputList) {
   }
 }
 
+TEST(SchemaStore, MultipleReadGivesParallelListsInTheOrderAsked) {
+  Host &host = SchemaHost();
+  Attributes a;
+  ZQCompoundSchema compound{};
+  compound.kind = 1;
+  for (const auto &[name, help, sort] :
+       {std::tuple<const char *, const char *, const ZQSortList *>{"A", "first", nullptr},
+        {"B", "second", &a.sort}}) {
+    Caller c;
+    Change create;
+    create.compound = &compound;
+    create.helpText = help;
+    create.owner = name;
+    create.sort = sort;
+    ASSERT_EQ(create.Create(&c.context, name, &c.status), 0u);
+  }
+  ZQName asked[3] = {"B", "Missing", "A"};
+  ZQNameList names{3, asked};
+  ZQFlagByteList found{};
+  ZQNameList foundNames{};
+  ZQTextList help{};
+  ZQAccountNameList owners{};
+  ZQSortListList sorts{};
+  ZQTimestampList times{};
+  Lists wanted;
+  wanted.flags = &found;
+  wanted.names = &foundNames;
+  wanted.help = &help;
+  wanted.owners = &owners;
+  wanted.sorts = &sorts;
+  wanted.times = &times;
+  Caller c;
+  ASSERT_EQ(wanted.Get(&c.context, 0, nullptr, &names, nullptr, &c.status), 0u);
+  EXPECT_EQ(Sent<ZQGetMultipleSchemasArgs>(host, kMultipleSlot).mask,
+            1u | 2u | 64u | 512u | 1024u | 2048u);
+  ASSERT_EQ(found.count, 3u);
+  EXPECT_EQ(std::vector<int>(found.items, found.items + 3), (std::vector<int>{1, 0, 1}));
+  ASSERT_EQ(foundNames.count, 3u);
+  EXPECT_EQ(Slot(foundNames.items[0]), "B");
+  EXPECT_EQ(Slot(foundNames.items[2]), "A");
+  ASSERT_EQ(help.count, 3u);
+  EXPECT_STREQ(help.items[0], "second");
+  EXPECT_EQ(help.items[1], nullptr);
+  EXPECT_STREQ(help.items[2], "first");
+  ASSERT_EQ(owners.count, 3u);
+  EXPECT_EQ(Slot(owners.items[0]), "B");
+  ASSERT_EQ(sorts.count, 3u);
+  EXPECT_EQ(sorts.items[0].count, 2u);
+  EXPECT_EQ(sorts.items[2].count, 0u);
+  ASSERT_EQ(times.count, 3u);
+  EXPECT_EQ(times.items[2], zq::testhost::kSchemaTime);
+  FreeFlagByteList(&found, 0);
+  FreeNameList(&foundNames, 0);
+  FreeTextList(&help, 0);
+  FreeAccountNameList(&owners, 0);
+  FreeSortListList(&sorts, 0);
+  std::free(times.items);
+}
+
 // --- Change: nothing to change, the new name, defaults of absent arguments
 
 TEST(SchemaChange, NothingToChangeWarnsWithoutTheHost) {
@@ -684,10 +738,10 @@ TEST(SchemaChecks, RefusedArgumentsNeverReachTheHost) {
          return ZQIWfGetListSchema(0, 0, "Orders", nullptr, nullptr, nullptr, &c.status);
        },
        2, {{2, 105, ""}}},
-      // Names are checked first, then the rows' rules, then the copies.
+      // The operation's own checks first, then the names, then the copies.
       {"create, name of 255 and no compound schema",
        [&](Caller &c) { return Change{}.Create(&c.context, longName.c_str(), &c.status); }, 2,
-       {{2, 103, ""}}},
+       {{2, 233, ""}}},
       {"set, owner of 255 and a schedule the host cannot carry",
        [&](Caller &c) {
          ZQScheduleInfo schedule{};

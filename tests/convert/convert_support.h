@@ -17,6 +17,15 @@
 
 namespace zq::test::conv {
 
+using zq::test::AllZero;
+using zq::test::ForEachAllocationFailure;
+using zq::test::InjectedFailure;
+using zq::test::mem::Bytes;
+using zq::test::mem::Cat;
+using zq::test::mem::Hex;
+using zq::test::mem::Word;
+namespace mem = zq::test::mem;
+
 // A zeroed object released in free mode of its codec when it goes out of scope.
 template <class T>
 class Held {
@@ -42,7 +51,9 @@ class Held {
   T object_;
 };
 
-inline std::string Repeat(char c, size_t n) { return std::string(n, c); }
+inline std::string Repeat(char c, size_t n) {
+  return std::string(n, c);
+}
 
 // A fixed slot holding text.
 template <size_t N>
@@ -67,7 +78,9 @@ class Slots {
   std::vector<char> bytes_;
 };
 
-inline char *Text(const std::string &text) { return strdup(text.c_str()); }
+inline char *Text(const std::string &text) {
+  return strdup(text.c_str());
+}
 
 // The XDR bytes of a string: length word, bytes, zero padding.
 inline mem::Bytes XdrText(const std::string &text) {
@@ -82,6 +95,37 @@ inline mem::Bytes XdrSlot(const std::string &text, size_t n) {
   mem::Bytes out(text.begin(), text.end());
   out.resize((n + 3) / 4 * 4, 0);
   return out;
+}
+
+// Up, then down again, with each allocation failing in turn: a failure gives 154 and a zero
+// destination, both sides stay releasable (the leak check), and the round trip codes the bytes
+// of the source. Returns the number of failure points.
+template <class L, class C>
+int EveryFailureUpAndDown(bool_t (*legacyCodec)(XDR *, L *), bool_t (*currentCodec)(XDR *, C *),
+                          int (*up)(L *, C *), int (*down)(C *, L *),
+                          const std::function<void(L *)> &fill) {
+  return ForEachAllocationFailure([&] {
+    Held<L> source(legacyCodec);
+    fill(source.get());
+    mem::Bytes before = source.Encoded();
+    Held<C> current(currentCodec);
+    int rc = up(source.get(), current.get());
+    if (InjectedFailure()) {
+      EXPECT_EQ(rc, 154);
+      EXPECT_TRUE(current.IsZero());
+      return;
+    }
+    ASSERT_EQ(rc, 0);
+    Held<L> back(legacyCodec);
+    rc = down(current.get(), back.get());
+    if (InjectedFailure()) {
+      EXPECT_EQ(rc, 154);
+      EXPECT_TRUE(back.IsZero());
+      return;
+    }
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(back.Encoded(), before);
+  });
 }
 
 }  // namespace zq::test::conv

@@ -11,13 +11,6 @@
 namespace {
 
 using namespace zq::test::conv;
-using zq::test::AllZero;
-using zq::test::ForEachAllocationFailure;
-using zq::test::InjectedFailure;
-using zq::test::mem::Bytes;
-using zq::test::mem::Cat;
-using zq::test::mem::Hex;
-using zq::test::mem::Word;
 
 struct NameCase {
   size_t length;
@@ -25,7 +18,8 @@ struct NameCase {
 };
 
 TEST(Names, CutKeepsAtMostThirtyBytes) {
-  for (NameCase c : std::vector<NameCase>{{0, 0}, {1, 1}, {30, 30}, {31, 30}, {40, 30}, {254, 30}}) {
+  for (NameCase c :
+       std::vector<NameCase>{{0, 0}, {1, 1}, {30, 30}, {31, 30}, {40, 30}, {254, 30}}) {
     SCOPED_TRACE(c.length);
     ZQName name;
     Put(name, Repeat('n', c.length));
@@ -85,7 +79,9 @@ TEST(Names, NullPointers) {
   EXPECT_EQ(refV2.kind, 1u);
 }
 
-ZQNameList MakeNames(Slots<ZQName> &slots) { return {slots.count(), slots.items()}; }
+ZQNameList MakeNames(Slots<ZQName> &slots) {
+  return {slots.count(), slots.items()};
+}
 
 std::vector<std::string> Names(const ZQLegacyNameList &list) {
   std::vector<std::string> out;
@@ -156,9 +152,8 @@ TEST(NameLists, UpAndCountedForms) {
   // Counted strings count the terminator: "ab" is 3 bytes, the empty name 1.
   Held<ZQCountedStringList> counted(xdr_ZQCountedStringList);
   ASSERT_EQ(LegacyNameListToCountedStrings(&legacy, counted.get()), 0);
-  EXPECT_EQ(counted.Encoded(),
-            Cat({Hex("00000003 00000003 61620000 00000001 00000000 0000001f"),
-                 XdrSlot(Repeat('z', 30), 32)}));
+  EXPECT_EQ(counted.Encoded(), Cat({Hex("00000003 00000003 61620000 00000001 00000000 0000001f"),
+                                    XdrSlot(Repeat('z', 30), 32)}));
   Held<ZQCountedStringList> fromNames(xdr_ZQCountedStringList);
   ASSERT_EQ(NameListToCountedStrings(up.get(), fromNames.get()), 0);
   EXPECT_EQ(fromNames.Encoded(), counted.Encoded());
@@ -169,11 +164,11 @@ TEST(NameLists, CountedStringsAreReadWithinTheirLength) {
   char nul[] = "";
   std::string longText = Repeat('l', 31);
   ZQCountedString items[] = {
-      {3, unterminated},                       // "abc": the length bounds the read
-      {0, nullptr},                            // no text: left out
-      {7, nullptr},                            // no text: left out
+      {3, unterminated},  // "abc": the length bounds the read
+      {0, nullptr},       // no text: left out
+      {7, nullptr},       // no text: left out
       {static_cast<uint32_t>(longText.size() + 1), longText.data()},  // too long: left out
-      {1, nul},                                // the empty name
+      {1, nul},                                                       // the empty name
       {3, const_cast<char *>("cd")},
   };
   ZQCountedStringList source = {6, items};

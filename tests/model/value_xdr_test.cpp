@@ -121,6 +121,12 @@ TEST(ValueWire, KindsWithoutAnArmFailAfterTheKind) {
     ZQValue decoded;
     kindOnly.insert(kindOnly.end(), {0, 0, 0, 5});
     EXPECT_FALSE(Decode(xdr_ZQValue, kindOnly, &decoded));
+    // Free mode releases nothing of a kind it does not know, and succeeds.
+    XDR release;
+    zq_xdrmem_create(&release, nullptr, 0, XDR_FREE, nullptr);
+    EXPECT_TRUE(xdr_ZQValue(&release, &value));
+    EXPECT_EQ(value.kind, kind);
+    EXPECT_EQ(value.u.integer, 5);
   }
 }
 
