@@ -11,10 +11,12 @@
 
 #include "common/zqexport.h"
 
-// The guard hooks the generated codecs of guarded bytes call (declared in the chief header too).
+// The guard hooks the generated codecs of guarded bytes call, and the maximum of a versioned
+// text (declared in the chief header too).
 extern "C" {
 ZQ_EXPORT bool_t ZQGuardOpaqueOnHook(XDR *xdrs, void *slot);
 ZQ_EXPORT bool_t ZQGuardOpaqueOffHook(XDR *xdrs, void *slot);
+ZQ_EXPORT u_int Zq_xdr_versioned_string_max(void);
 }
 
 namespace zq::gen {
@@ -47,6 +49,17 @@ inline bool_t LongUnit(XDR *xdrs, unsigned long *value) {
   if (xdrs->x_op == XDR_FREE) return TRUE;
   if (xdrs->x_op == XDR_ENCODE && *value > 0xFFFFFFFFul) return FALSE;
   return xdr_u_long(xdrs, value);
+}
+
+// The character an optional-character pointer points to, as xdr_char codes it (sign-extended
+// into one unit). libtirpc's xdr_char stores the character back even when encoding, and the
+// pointer may be a caller's read-only text: only decoding writes here.
+inline bool_t OptionalChar(XDR *xdrs, char *c) {
+  if (xdrs->x_op == XDR_FREE) return TRUE;
+  int unit = *c;
+  if (!xdr_int(xdrs, &unit)) return FALSE;
+  if (xdrs->x_op == XDR_DECODE) *c = static_cast<char>(unit);
+  return TRUE;
 }
 
 // A fixed slot of raw bytes (keys): nothing is terminated.

@@ -27,6 +27,8 @@
 #include "records/namedcontent_xdr.h"
 #include "records/objectfile_xdr.h"
 #include "records/container_xdr.h"
+#include "records/users_xdr.h"
+#include "records/assorted_xdr.h"
 #include "records/multischema_xdr.h"
 
 /* further records */

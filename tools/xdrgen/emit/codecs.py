@@ -41,6 +41,9 @@ class Codecs:
             return f"xdr_{t.name}({x}, &{lv})"
         if ft.kind == 'ptr':
             el = self.ctype(ft.elem)
+            if ft.elem == FT('scalar', 'char'):  # the optional character
+                return (f"zq::xdr::pointer_of({x}, &{lv}, {self.pointee_size(ft)}, "
+                        f"[](XDR *s, char *o) -> bool_t {{ return zq::gen::OptionalChar(s, o); }})")
             return (f"zq::xdr::pointer({x}, &{lv}, [](XDR *s, {el} *o) -> bool_t {{ "
                     f"return {self.code_expr(ft.elem, '(*o)', 's')}; }})")
         fail(None, f'cannot code {ft} as an expression')

@@ -34,7 +34,7 @@ class Registry:
         elif ft.kind == 'ptr':
             el = self.ctype(ft.elem)
             out.append(f"{ind}if (f.Deeper()) {{")
-            out.append(f"{ind}  {lv} = static_cast<{el} *>(f.Alloc(1, sizeof({el})));")
+            out.append(f"{ind}  {lv} = static_cast<{el} *>(f.Alloc(1, {self.pointee_size(ft)}));")
             out.append(f"{ind}  zq::gen::Filler::Level level(f);")
             self.fill_stmts(ft.elem, f"(*{lv})", out, ind + '  ')
             out.append(f"{ind}}}")

@@ -180,7 +180,7 @@ class Routines:
         elif ft.kind == 'ptr':
             el = self.ctype(ft.elem)
             out.append(f"{ind}{{" if alloc else f"{ind}if ({s}) {{")
-            out.append(f"{ind}  {d} = static_cast<{el} *>(zq_calloc(1, sizeof({el})));")
+            out.append(f"{ind}  {d} = static_cast<{el} *>(zq_calloc(1, {self.pointee_size(ft)}));")
             out.append(f"{ind}  if ({d} == nullptr) {{")
             out.append(f"{ind}    rc = 300;")
             out.append(f"{ind}    goto fail;")

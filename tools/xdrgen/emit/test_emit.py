@@ -54,6 +54,17 @@ class Codecs(unittest.TestCase):
             self.assertLess(path.index('OnHook'), path.index('xdr_B('))
             self.assertLess(path.index('xdr_B('), path.index('OffHook'))
 
+    def test_optional_character_gets_a_terminating_byte(self):
+        m = model('struct N\n  k u32\nend\nstruct S\n  c char*\n  n N*\nend\ndup DupS S')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        body = '\n'.join(e.codec_body(m.types['S']))
+        self.assertIn('zq::xdr::pointer_of(xdrs, &objp->c, 2, [](XDR *s, char *o) -> bool_t '
+                      '{ return zq::gen::OptionalChar(s, o); })', body)
+        self.assertIn('zq::xdr::pointer(xdrs, &objp->n, [](XDR *s, N *o)', body)
+        dup = '\n'.join(e.dup_body(m.types['S']))
+        self.assertIn('static_cast<char *>(zq_calloc(1, 2))', dup)
+        self.assertIn('static_cast<N *>(zq_calloc(1, sizeof(N)))', dup)
+
     def test_free_mode_visits_only_what_holds_memory(self):
         m = model('fixed N 8\nstruct P\n  n N\n  k u32\nend\n'
                   'struct R\n  k u32\n  t text\n  ps P[]\n  on @on\n  v u32[3]\n  off @off\nend\n'
