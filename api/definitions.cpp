@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "api/frame.h"
 #include "api/namelist.h"
 
 namespace zq::api::def {
@@ -225,6 +226,10 @@ void HandOver(const Spec &spec, Argv argv, const Frame &frame, void *result) {
       }
       case Hand::Text: {
         auto *text = reinterpret_cast<ZQCountedString *>(field);
+        if (!TerminateCountedText(text)) {
+          rc = 300;  // the text stays with the reply
+          break;
+        }
         std::memcpy(caller, &text->bytes, sizeof text->bytes);
         *text = {};
         break;

@@ -166,6 +166,21 @@ inline constexpr In SchemaRefIn(uint8_t arg, At<ZQWorkflowSchemaRef> at) {
   return Converted(arg, at, CopySchemaRefToHost, ReleaseSchemaRefCopy).Adding();
 }
 
+// Rows of a change and a create that share their attributes: the names' rows joined with the
+// attributes', and a create's rows, which send no bits.
+template <size_t N, size_t M>
+constexpr auto Join(const In (&a)[N], const In (&b)[M]) {
+  std::array<In, N + M> rows{};
+  for (size_t i = 0; i < N; ++i) rows[i] = a[i];
+  for (size_t i = 0; i < M; ++i) rows[N + i] = b[i];
+  return rows;
+}
+template <size_t N>
+constexpr auto WithoutBits(std::array<In, N> rows) {
+  for (In &row : rows) row.bit = 0;
+  return rows;
+}
+
 // ---- Outputs
 
 enum class Hand : uint8_t {
@@ -305,6 +320,14 @@ struct Definition : Operation<Args, Result> {
     def::HandOver(Self::kSpec, argv, frame, &this->result);
     return {};
   }
+};
+
+// An operation that is its rows and nothing more.
+template <Op Id, class Args, class Result, const auto &Reply, const Spec &Rows>
+struct Plain : Definition<Plain<Id, Args, Result, Reply, Rows>, Args, Result> {
+  static constexpr Op kId = Id;
+  static constexpr const auto &kReply = Reply;
+  static constexpr const Spec &kSpec = Rows;
 };
 
 template <class O>

@@ -53,6 +53,16 @@ void StoreServerCharset(uint32_t number) {
   gServerCharset.store(number, std::memory_order_relaxed);
 }
 
+bool TerminateCountedText(ZQCountedString *text) {
+  if (text->bytes == nullptr) return true;
+  if (text->length != 0 && text->bytes[text->length - 1] == '\0') return true;
+  auto *grown = static_cast<char *>(zq_realloc(text->bytes, size_t{text->length} + 1));
+  if (grown == nullptr) return false;
+  grown[text->length] = '\0';
+  text->bytes = grown;
+  return true;
+}
+
 }  // namespace zq::api
 
 using namespace zq::api;
@@ -163,7 +173,12 @@ int CountedStringListToTextList(ZQTextList *texts, ZQCountedStringList *list) {
   texts->items = nullptr;
   if (list == nullptr) return 0;
   if (list->count != 0 && list->items != nullptr) {
-    auto **array = static_cast<char **>(zq_calloc(list->count, sizeof(char *)));
+    bool terminated = true;
+    for (uint32_t i = 0; i < list->count && terminated; ++i) {
+      terminated = zq::api::TerminateCountedText(&list->items[i]);
+    }
+    auto **array =
+        terminated ? static_cast<char **>(zq_calloc(list->count, sizeof(char *))) : nullptr;
     if (array == nullptr) {
       FreeCountedStringList(list, 0);
       return 300;

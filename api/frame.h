@@ -44,6 +44,10 @@ void ReleaseCharsetReply(ZQGetServerInfoReturn *reply);
 uint32_t ServerCharsetNumber();
 void StoreServerCharset(uint32_t number);
 
+// A host text handed over as char*: grown by one byte and terminated when its counted bytes do
+// not end in NUL. False when the growth fails (the text is left as it was).
+bool TerminateCountedText(ZQCountedString *text);
+
 }  // namespace zq::api
 
 #endif

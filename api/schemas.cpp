@@ -215,21 +215,6 @@ struct Attributes {
   };
 };
 
-template <size_t N, size_t M>
-constexpr auto Join(const In (&a)[N], const In (&b)[M]) {
-  std::array<In, N + M> rows{};
-  for (size_t i = 0; i < N; ++i) rows[i] = a[i];
-  for (size_t i = 0; i < M; ++i) rows[N + i] = b[i];
-  return rows;
-}
-
-// A create sends no bits: its rows are the set's without them.
-template <size_t N>
-constexpr auto WithoutBits(std::array<In, N> rows) {
-  for (In &row : rows) row.bit = 0;
-  return rows;
-}
-
 using SetArgs = ZQSetSchemaArgs;
 constexpr In kSetSchemaNames[] = {Name(0, ZQ_FIELD(SetArgs, name)),
                                   NewName(1, ZQ_FIELD(SetArgs, newName))};

@@ -330,6 +330,51 @@ ZQ_EXPORT uint32_t ZQIGetMultipleSchemas(
     ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries, ZQPropertyListList *properties,
     ZQStatusList *status);
 
+/* --- Filters
+ * As the schema operations: outputs given are handed over, a change with nothing to change adds
+ * warning 54. Order 0 to 1000 (169), a schema reference of kind 1 (8923), execute mask 0 to 127
+ * (115), enable 0 or 1 (251); a change without enable sends 1. Action lists are copied; the
+ * query node is the caller's. */
+ZQ_EXPORT uint32_t ZQIGetFilter(ZQCallContext *context, const char *name, uint32_t *order,
+                                ZQWorkflowSchemaRef *schemas, uint32_t *executeMask,
+                                uint32_t *enable, ZQQualifierStruct *query,
+                                ZQFilterActionList *actions, ZQFilterActionList *elseActions,
+                                char **helpText, ZQTimestamp *changed, char *owner,
+                                char *lastChangedBy, char **changeDiary,
+                                ZQPropertyList *properties, uint32_t *trailingNumber,
+                                char *trailingName, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQISetFilter(ZQCallContext *context, const char *name, const char *newName,
+                                const uint32_t *order, const ZQWorkflowSchemaRef *schemas,
+                                const uint32_t *executeMask, const uint32_t *enable,
+                                const ZQQualifierStruct *query, const ZQFilterActionList *actions,
+                                const ZQFilterActionList *elseActions, const char *helpText,
+                                const char *owner, const char *changeDiary,
+                                const ZQPropertyList *properties, const uint32_t *trailingNumber,
+                                const char *trailingName, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQICreateFilter(ZQCallContext *context, const char *name, uint32_t order,
+                                   const ZQWorkflowSchemaRef *schemas, uint32_t executeMask,
+                                   uint32_t enable, const ZQQualifierStruct *query,
+                                   const ZQFilterActionList *actions,
+                                   const ZQFilterActionList *elseActions, const char *helpText,
+                                   const char *owner, const char *changeDiary,
+                                   const ZQPropertyList *properties, uint32_t trailingNumber,
+                                   const char *trailingName, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIDeleteFilter(ZQCallContext *context, const char *name, uint32_t option,
+                                   ZQStatusList *status);
+/* names is required (105 without it). */
+ZQ_EXPORT uint32_t ZQIGetListFilter(ZQCallContext *context, const char *schema,
+                                    ZQTimestamp changedSince, const ZQPropertyList *properties,
+                                    ZQNameList *names, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIGetMultipleFilters(
+    ZQCallContext *context, ZQTimestamp changedSince, const ZQNameList *names,
+    ZQFlagByteList *found, ZQNameList *foundNames, ZQIntList *orders,
+    ZQWorkflowSchemaRefList *schemas, ZQIntList *executeMasks, ZQIntList *enables,
+    ZQQualifierList *queries, ZQFilterActionListList *actions,
+    ZQFilterActionListList *elseActions, ZQTextList *helpTexts, ZQTimestampList *changed,
+    ZQAccountNameList *owners, ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries,
+    ZQPropertyListList *properties, ZQIntList *trailingNumbers, ZQNameList *trailingNames,
+    ZQStatusList *status);
+
 ZQ_END_DECLS
 
 #endif

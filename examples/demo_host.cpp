@@ -17,6 +17,7 @@
 #include "charset/zipbuf.h"
 #include "testhost/entryhost.h"
 #include "testhost/schemahost.h"
+#include "testhost/filterhost.h"
 #include "testhost/exporthost.h"
 #include "testhost/testhost.h"
 
@@ -62,6 +63,9 @@ const char *SlotName(uint16_t slot) {
     case 1540: return "create schema";
     case 1541: return "delete schema";
     case 1542: return "list schemas";
+    case 1555: return "get filter";
+    case 1556: return "set filter";
+    case 1557: return "create filter";
     case 1577: return "server information";
     case 1680: return "interface version";
     case 1686: return "cache-change permission";
@@ -116,6 +120,12 @@ bool_t FieldValueListCodec(XDR *stream, void *list) {
 decltype(xdr_ZQCreateSchemaArgs_G5c) *gCreateSchemaCodec = nullptr;
 bool_t CreateSchemaCodec(XDR *stream, void *record) {
   return gCreateSchemaCodec(stream, static_cast<ZQCreateSchemaArgs_G5c *>(record));
+}
+
+// The create record of a filter, likewise.
+decltype(xdr_ZQCreateFilterArgs_G5d) *gCreateFilterCodec = nullptr;
+bool_t CreateFilterCodec(XDR *stream, void *record) {
+  return gCreateFilterCodec(stream, static_cast<ZQCreateFilterArgs_G5d *>(record));
 }
 
 std::string IdText(const ZQEntryIdList &id) {
@@ -212,6 +222,12 @@ int main(int argc, char **argv) {
   auto *getSchema = ZQ_LOAD(ZQIGetSchema);
   auto *freeSort = ZQ_LOAD(FreeSortList);
   gCreateSchemaCodec = ZQ_LOAD(xdr_ZQCreateSchemaArgs_G5c);
+  auto *createFilter = ZQ_LOAD(ZQICreateFilter);
+  auto *setFilter = ZQ_LOAD(ZQISetFilter);
+  auto *getFilter = ZQ_LOAD(ZQIGetFilter);
+  auto *freeActions = ZQ_LOAD(FreeFilterActionList);
+  auto *freeSchemaRef = ZQ_LOAD(FreeWorkflowSchemaRef);
+  gCreateFilterCodec = ZQ_LOAD(xdr_ZQCreateFilterArgs_G5d);
   auto *importText = ZQ_LOAD(ZQIImport);
   auto *exportText = ZQ_LOAD(ZQIExport);
   auto *exportToFile = ZQ_LOAD(ZQIExportToFile);
@@ -280,6 +296,7 @@ int main(int argc, char **argv) {
   host.SetCodecResolver([](const char *name) -> zq::testhost::Codec {
     if (std::strcmp(name, "ZQFieldValueList") == 0) return &FieldValueListCodec;
     if (std::strcmp(name, "ZQCreateSchemaArgs_G5c") == 0) return &CreateSchemaCodec;
+    if (std::strcmp(name, "ZQCreateFilterArgs_G5d") == 0) return &CreateFilterCodec;
     return nullptr;
   });
   zq::testhost::ServeEntries(host);
@@ -441,6 +458,52 @@ int main(int argc, char **argv) {
   std::printf("    ZQIExportToFile (the host packs it) -> %u, %ld bytes written\n", result, written);
   Expect(result == 0 && written == static_cast<long>(inUtf8.size()),
          "the packed export written unpacked");
+  ShowCalls(host);
+  std::printf("\n10. A filter created, its order and enable flag changed, and read back:\n");
+  zq::testhost::ServeFilters(host);
+  ZQName filterSchemas[1] = {"Customers"};
+  ZQNameList filterSchemaList{1, filterSchemas};
+  ZQWorkflowSchemaRef appliesTo{1, {}};
+  appliesTo.u.names = &filterSchemaList;
+  char greeting[] = "Welcome, new customer";
+  ZQFilterAction actionItems[1] = {};
+  actionItems[0].kind = 3;  // a message text
+  actionItems[0].u.text = greeting;
+  ZQFilterActionList filterActions{1, actionItems};
+  result = createFilter(&context, "Greet", 100, &appliesTo, 1, 1, nullptr, &filterActions,
+                        nullptr, "Greets new customers", "Ada", nullptr, nullptr, 0, nullptr,
+                        &status);
+  std::printf("    ZQICreateFilter -> %u\n", result);
+  Expect(result == 0 && host.definitions().Names("filter").size() == 1, "the filter created");
+  ShowCalls(host);
+  const uint32_t newOrder = 500, disabled = 0;
+  result = setFilter(&context, "Greet", nullptr, &newOrder, nullptr, nullptr, &disabled, nullptr,
+                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     &status);
+  std::printf("    ZQISetFilter -> %u (order and enable flag)\n", result);
+  Expect(result == 0 && host.CallsOf(1556).size() == 1, "the order and enable flag changed");
+  ShowCalls(host);
+  uint32_t readOrder = 0, readEnable = 9;
+  ZQWorkflowSchemaRef readSchemas{};
+  ZQFilterActionList readActions{};
+  char filterOwner[255] = "";
+  result = getFilter(&context, "Greet", &readOrder, &readSchemas, nullptr, &readEnable, nullptr,
+                     &readActions, nullptr, nullptr, nullptr, filterOwner, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, &status);
+  const bool oneSchema = readSchemas.kind == 1 && readSchemas.u.names != nullptr &&
+                         readSchemas.u.names->count == 1;
+  std::printf("    ZQIGetFilter -> %u, order %u, enable %u, schema \"%s\", %u action(s), "
+              "owner \"%s\"\n",
+              result, readOrder, readEnable, oneSchema ? readSchemas.u.names->items[0] : "",
+              readActions.count, filterOwner);
+  Expect(result == 0 && readOrder == 500 && readEnable == 0 && oneSchema &&
+             std::strcmp(readSchemas.u.names->items[0], "Customers") == 0 &&
+             readActions.count == 1 && readActions.items[0].kind == 3 &&
+             std::strcmp(readActions.items[0].u.text, greeting) == 0 &&
+             std::strcmp(filterOwner, "Ada") == 0,
+         "the filter read back as created and changed");
+  freeActions(&readActions, 0);
+  freeSchemaRef(&readSchemas, 0);
   ShowCalls(host);
   std::printf("\n%s\n", gSurprises == 0 ? "every answer as the interface promises"
                                           : "some answers were not as promised");

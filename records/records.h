@@ -29,6 +29,9 @@
 #include "records/container_xdr.h"
 #include "records/users_xdr.h"
 #include "records/assorted_xdr.h"
+#include "records/hostcall_xdr.h"
+#include "records/batch_xdr.h"
+#include "records/hostrecords_xdr.h"
 #include "records/multischema_xdr.h"
 
 /* further records */

@@ -13,13 +13,13 @@
 
 #include "api/frame.h"
 #include "api/zqi.h"
+#include "bench/support/host_answer.h"
 #include "bench/support/ratio.h"
 #include "testhost/testhost.h"
 
 namespace {
 
-using zq::testhost::Binding;
-using zq::testhost::Call;
+using zq::bench::Answer;
 using zq::testhost::Host;
 
 char gSchema[] = "Sales";
@@ -70,18 +70,6 @@ const std::string &Container() {
 
 constexpr uint32_t kListed = 10000;
 
-template <class Result>
-Binding Answer(std::function<void(Result &)> fill) {
-  Binding b;
-  b.statusOffset = offsetof(Result, status);
-  b.echo = true;
-  b.handler = [fill](const Call &, void *, void *result) {
-    fill(*static_cast<Result *>(result));
-    return 1u;
-  };
-  return b;
-}
-
 Host &TheHost() {
   static Host &host = []() -> Host & {
     Host &h = Host::Instance();
@@ -101,17 +89,13 @@ Host &TheHost() {
       r.entries = {kListed, items};
       r.matches = kListed;
     }));
-    h.SetLogging(false);
-    ZQStatusList status{};
-    ZQIInitialization(&h.Table(), &status);
-    zq::api::StoreServerCharset(65);
-    return h;
+    return zq::bench::Installed(h);
   }();
   return host;
 }
 
 ZQHostProcedure Procedure(uint16_t slot) {
-  return reinterpret_cast<ZQHostProcedure>(TheHost().Table().entries[slot].function);
+  return zq::bench::Procedure(TheHost(), slot);
 }
 
 void GetEntry(benchmark::State &state) {

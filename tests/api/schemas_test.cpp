@@ -16,11 +16,16 @@
 #include "api/zqi.h"
 #include "support/alloc_fault.h"
 #include "testhost/schemahost.h"
+#include "tests/api/definition_support.h"
 #include "tests/api/host_support.h"
 
 namespace {
 
+using zq::test::Answer;
 using zq::test::InstallHost;
+using zq::test::Inspect;
+using zq::test::Sent;
+using zq::test::Slot;
 using zq::test::Slots;
 using zq::test::Status;
 using zq::testhost::Binding;
@@ -37,44 +42,6 @@ Host &SchemaHost() {
   zq::api::StoreServerCharset(65);  // no charset query in front of the calls
   zq::testhost::ServeSchemas(host);
   return host;
-}
-
-// Runs inspect on the live argument record before the bound handler answers.
-template <class Args>
-void Inspect(Host &host, uint16_t slot, std::function<void(const Args &)> inspect) {
-  Binding b = host.BindingOf(slot);
-  auto inner = b.handler;
-  b.handler = [inspect, inner](const Call &call, void *args, void *result) {
-    inspect(*static_cast<const Args *>(args));
-    return inner ? inner(call, args, result) : 1u;
-  };
-  host.Bind(slot, std::move(b));
-}
-
-// Replaces the answer of a slot: the handler fills the reply.
-template <class Result>
-void Answer(Host &host, uint16_t slot, std::function<void(Result &)> fill) {
-  Binding b = host.BindingOf(slot);
-  b.handler = [fill](const Call &, void *, void *result) {
-    fill(*static_cast<Result *>(result));
-    return 1u;
-  };
-  host.Bind(slot, std::move(b));
-}
-
-template <class Args>
-const Args &Sent(Host &host, uint16_t slot) {
-  static const Args none{};
-  const auto calls = host.CallsOf(slot);
-  if (calls.empty() || !calls.back().snapshot || !calls.back().snapshot->decoded()) {
-    ADD_FAILURE() << "no decoded argument record at " << slot;
-    return none;
-  }
-  return calls.back().snapshot->As<Args>();
-}
-
-std::string Slot(const char *slot, size_t size = sizeof(ZQName)) {
-  return std::string(slot, strnlen(slot, size));
 }
 
 // --- The caller's side: every attribute of a schema, in the caller's own memory.
