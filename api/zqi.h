@@ -375,6 +375,89 @@ ZQ_EXPORT uint32_t ZQIGetMultipleFilters(
     ZQPropertyListList *properties, ZQIntList *trailingNumbers, ZQNameList *trailingNames,
     ZQStatusList *status);
 
+/* --- Containers
+ * No checks beyond warning 54; the flag is sent on every change and create and owns no change
+ * bit. Input lists are copied. The results' first permission list is never handed over. */
+ZQ_EXPORT uint32_t ZQIGetContainer(ZQCallContext *context, const char *name,
+                                   const ZQContainerTypeList *referenceTypes,
+                                   ZQPermissionList *permissions, ZQNumericIdList *ids,
+                                   ZQContainerOwnerObjList *ownerObjects, char **label,
+                                   char **description, uint32_t *containerType,
+                                   ZQReferenceList *references, char **helpText, char *owner,
+                                   ZQTimestamp *changed, char *lastChangedBy, char **changeDiary,
+                                   ZQPropertyList *properties, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQISetContainer(ZQCallContext *context, const char *name, const char *newName,
+                                   const ZQPermissionList *permissions, const ZQNumericIdList *ids,
+                                   const ZQContainerOwnerObjList *ownerObjects, const char *label,
+                                   const char *description, const uint32_t *containerType,
+                                   const ZQReferenceList *references, ZQFlagByte flag,
+                                   const char *helpText, const char *owner,
+                                   const char *changeDiary, const ZQPropertyList *properties,
+                                   ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQICreateContainer(ZQCallContext *context, const char *name,
+                                      const ZQPermissionList *permissions,
+                                      const ZQNumericIdList *ids,
+                                      const ZQContainerOwnerObjList *ownerObjects,
+                                      const char *label, const char *description,
+                                      uint32_t containerType, const ZQReferenceList *references,
+                                      ZQFlagByte flag, const char *helpText, const char *owner,
+                                      const char *changeDiary, const ZQPropertyList *properties,
+                                      ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIDeleteContainer(ZQCallContext *context, const char *name, uint32_t option,
+                                      ZQStatusList *status);
+/* containers is required (105 without it). */
+ZQ_EXPORT uint32_t ZQIGetListContainer(ZQCallContext *context, ZQTimestamp changedSince,
+                                       const ZQContainerTypeList2 *containerTypes,
+                                       uint32_t selection,
+                                       const ZQContainerOwnerObjList *ownerObjects,
+                                       const ZQPropertyList *properties,
+                                       ZQContainerInfoList *containers, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIGetMultipleContainers(
+    ZQCallContext *context, ZQTimestamp changedSince, const ZQNameList *names,
+    const ZQContainerTypeList2 *containerTypes, uint32_t selection,
+    const ZQContainerOwnerObjList *ownerObjectsWanted, const ZQContainerTypeList *referenceTypes,
+    ZQFlagByteList *found, ZQNameList *foundNames, ZQPermissionListList *permissions,
+    ZQNumericIdListList *ids, ZQContainerOwnerObjListList *ownerObjects, ZQTextList *labels,
+    ZQTextList *descriptions, ZQIntList *containerTypesOut, ZQReferenceListList *references,
+    ZQTextList *helpTexts, ZQAccountNameList *owners, ZQTimestampList *changed,
+    ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries, ZQPropertyListList *properties,
+    ZQStatusList *status);
+
+/* --- Views
+ * A view is named by its schema and id. A change counts the view name whenever it is given; the
+ * locale goes as a text of at most 16 bytes (103 above). The create needs viewId (178 without
+ * it) and writes the new view's id through it on success; the multiple read needs a schema name
+ * (233 without it). */
+ZQ_EXPORT uint32_t ZQIGetVUI(ZQCallContext *context, const char *schema, uint32_t viewId,
+                             char *viewName, char *locale, uint32_t *typeNumber,
+                             ZQPropertyList *viewProperties, char **helpText,
+                             ZQTimestamp *changed, char *owner, char *lastChangedBy,
+                             char **changeDiary, ZQPropertyList *objectProperties,
+                             ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQISetVUI(ZQCallContext *context, const char *schema, uint32_t viewId,
+                             const char *viewName, const char *locale, const uint32_t *typeNumber,
+                             const ZQPropertyList *viewProperties, const char *helpText,
+                             const char *owner, const char *changeDiary,
+                             const ZQPropertyList *objectProperties, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQICreateVUI(ZQCallContext *context, const char *schema, uint32_t *viewId,
+                                const char *viewName, const char *locale, uint32_t typeNumber,
+                                const ZQPropertyList *viewProperties, const char *helpText,
+                                const char *owner, const char *changeDiary,
+                                const ZQPropertyList *objectProperties, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIDeleteVUI(ZQCallContext *context, const char *schema, uint32_t viewId,
+                                ZQStatusList *status);
+/* viewIds is required (105 without it); the property list is sent as the caller's header. */
+ZQ_EXPORT uint32_t ZQIGetListVUI(ZQCallContext *context, const char *schema,
+                                 ZQTimestamp changedSince, const ZQPropertyList *properties,
+                                 ZQNumericIdList *viewIds, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIGetMultipleVUIs(
+    ZQCallContext *context, const char *schema, const ZQNumericIdList *viewIds,
+    ZQTimestamp changedSince, ZQFlagByteList *found, ZQNumericIdList *foundIds,
+    ZQNameList *viewNames, ZQLocaleList *locales, ZQIntList *typeNumbers,
+    ZQPropertyListList *viewProperties, ZQTextList *helpTexts, ZQTimestampList *changed,
+    ZQAccountNameList *owners, ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries,
+    ZQPropertyListList *objectProperties, ZQStatusList *status);
+
 ZQ_END_DECLS
 
 #endif

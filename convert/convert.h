@@ -198,6 +198,45 @@ ZQ_EXPORT int FieldLimitType4ToLegacy(ZQCharLimitV4 *source, ZQCharLimitV3 *dest
 ZQ_EXPORT int FieldLimitType33ToCurrent(ZQTableLimitV2 *source, ZQTableLimitV3 *destination);
 ZQ_EXPORT int FieldLimitType33ToLegacy(ZQTableLimitV3 *source, ZQTableLimitV2 *destination);
 
+/* ---- Password values, converted in place ------------------------------------------------
+ * Character values (data type 4) get a new text; the old one is wiped and released. A value
+ * whose conversion fails is emptied (text released, data type 0). Secrets are cut to whole
+ * characters of their field: 30 bytes for the scrambled and hashed forms, 120 for the encrypted
+ * password text. 154 no memory; the cipher's and the hash's numbers pass through. The outgoing
+ * routines add a failure to the status list (severity 2, its number, empty detail) and return
+ * what AddStatus returns. */
+
+/* The scrambler seeds and the password-cipher key that every peer and every stored value shares.
+ * The defaults are fixed for good: stored values can be read back only with what wrote them. */
+typedef struct ZQPasswordMigrationSettings {
+  uint32_t userPasswordSeed; /* user passwords (field 102), both directions */
+  uint32_t serverInfoSeed;   /* server-information passwords */
+  uint8_t cipherKey[3][8];   /* key data of EncryptCharPasswordEx, pieces in order */
+} ZQPasswordMigrationSettings;
+
+/* The one call that changes them: copies *settings (null restores the defaults). Meant for
+ * start-up, before other threads convert passwords. Always 0. */
+ZQ_EXPORT int SetPasswordMigrationSettings(const ZQPasswordMigrationSettings *settings);
+/* Copies the settings in force into *out. 0, or 233 for a null argument. */
+ZQ_EXPORT int GetPasswordMigrationSettings(ZQPasswordMigrationSettings *out);
+
+/* Scrambled user passwords (field 102) become salted hashes; stops at the first failure. */
+ZQ_EXPORT int MigrateUserPasswordField(ZQFieldValueList *list);
+/* Scrambled server-information passwords (items 151-154, 161, 163-165) become encrypted texts;
+ * 216 for a null or empty list, 165 for a count without items, else the first failure. */
+ZQ_EXPORT int MigrateServerInfoPasswords(ZQServerInfoList *list);
+ZQ_EXPORT int ReencryptPasswordValue(ZQValue *value, uint32_t seed);
+/* The secret follows the first colon after leading spaces (the second with twoColons > 0); a text
+ * without them, or with an empty secret, is left unchanged. */
+ZQ_EXPORT int ReencryptPasswordAfterColon(ZQValue *value, int32_t twoColons, uint32_t seed);
+ZQ_EXPORT int EncryptPasswordValue(ZQValue *value, ZQStatusList *status);
+/* Versions up to 9 get the scrambled form, later ones the encrypted text. */
+ZQ_EXPORT int EncryptPasswordForVersion(uint32_t version, ZQValue *value, ZQStatusList *status);
+/* Entries "prefix:secret" separated by ';' keep their prefixes and get each secret encrypted; a
+ * secret of 120 characters is taken as encrypted already, a longer one gives 9014. An entry
+ * without its colon(s) is all secret. */
+ZQ_EXPORT int EncryptPasswordList(ZQValue *value, int32_t twoColons, ZQStatusList *status);
+
 ZQ_END_DECLS
 
 #endif

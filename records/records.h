@@ -16,6 +16,7 @@
 #include "records/entry_xdr.h"
 #include "records/schema_xdr.h"
 #include "records/newest_xdr.h"
+#include "records/multischema_xdr.h"
 #include "records/multifield_xdr.h"
 #include "records/menu_xdr.h"
 #include "records/filter_xdr.h"
@@ -32,7 +33,7 @@
 #include "records/hostcall_xdr.h"
 #include "records/batch_xdr.h"
 #include "records/hostrecords_xdr.h"
-#include "records/multischema_xdr.h"
+#include "records/althdr_xdr.h"
 
 /* further records */
 

@@ -65,9 +65,17 @@ void FillSlot(char *slot, size_t size, const char *text);
 void MoveOutput(const Output &o, void *stored, void *reply);
 ZQStatusList ErrorStatus(uint32_t number);
 
-// The family's procedures. Stored is the create record; the set, get and delete records name the
-// definition by `name`, the set renames through `newName` with bit 1.
-template <class Stored>
+// Definitions kept under their name; the set renames through `newName` with bit 1.
+struct ByName {
+  static constexpr bool kRenames = true;
+  template <class Args>
+  static std::string Of(const Args &args) {
+    return args.name != nullptr ? args.name : "";
+  }
+};
+
+// The family's procedures. Stored is the create record; Keys tells the key of a record.
+template <class Stored, class Keys = ByName>
 class Family {
  public:
   Family(Host &host, const FamilyRows &rows)
@@ -77,7 +85,7 @@ class Family {
   uint32_t Create(const Stored &args, Result &reply) {
     Stored record = args;
     record.control = {};
-    if (!host_.definitions().Create(rows_.family, Text(args.name), codec_, &record)) {
+    if (!host_.definitions().Create(rows_.family, Keys::Of(args), codec_, &record)) {
       reply.status = ErrorStatus(rows_.exists);
     }
     return 1;
@@ -85,7 +93,7 @@ class Family {
 
   template <class SetArgs, class Result>
   uint32_t Set(const SetArgs &args, Result &reply) {
-    const std::string name = Text(args.name);
+    const std::string name = Keys::Of(args);
     Stored stored{};
     if (!host_.definitions().Read(rows_.family, name, codec_, &stored)) {
       reply.status = ErrorStatus(rows_.unknown);
@@ -93,15 +101,18 @@ class Family {
     }
     Stored changed = stored;  // members shared with the two records: only encoded
     for (const Change &c : rows_.changes) {
-      if ((args.mask & c.bit) == 0) continue;
+      if (c.bit != 0 && (args.mask & c.bit) == 0) continue;  // bit 0: taken from every change
       std::memcpy(reinterpret_cast<char *>(&changed) + c.to,
                   reinterpret_cast<const char *>(&args) + c.from, c.size);
     }
-    const bool renamed = (args.mask & 1) != 0;
-    if (renamed) changed.name = args.newName;
+    bool renamed = false;
+    if constexpr (Keys::kRenames) {
+      renamed = (args.mask & 1) != 0;
+      if (renamed) changed.name = args.newName;
+    }
     const bool ok =
         host_.definitions().Replace(rows_.family, name, codec_, &changed) &&
-        (!renamed || host_.definitions().Rename(rows_.family, name, Text(args.newName)));
+        (!renamed || host_.definitions().Rename(rows_.family, name, Text(changed.name)));
     ReleaseDecoded(codec_, &stored);
     if (!ok) reply.status = ErrorStatus(rows_.exists);
     return 1;
@@ -110,7 +121,7 @@ class Family {
   template <class GetArgs, class Reply>
   uint32_t Get(const GetArgs &args, Reply &reply) {
     Stored stored{};
-    if (!host_.definitions().Read(rows_.family, Text(args.name), codec_, &stored)) {
+    if (!host_.definitions().Read(rows_.family, Keys::Of(args), codec_, &stored)) {
       reply.status = ErrorStatus(rows_.unknown);
       return 1;
     }
@@ -128,7 +139,7 @@ class Family {
 
   template <class DeleteArgs, class Result>
   uint32_t Delete(const DeleteArgs &args, Result &reply) {
-    if (!host_.definitions().Delete(rows_.family, Text(args.name))) {
+    if (!host_.definitions().Delete(rows_.family, Keys::Of(args))) {
       reply.status = ErrorStatus(rows_.unknown);
     }
     return 1;
@@ -154,9 +165,9 @@ class Family {
 };
 
 // Binds a slot to a member of a served family, snapshotting its argument record.
-template <class Served, class Args, class Result>
+template <class Served, class Owner, class Args, class Result>
 void BindServed(Host &host, uint16_t slot, const char *argsCodec, std::shared_ptr<Served> served,
-                uint32_t (Served::*serve)(const Args &, Result &)) {
+                uint32_t (Owner::*serve)(const Args &, Result &)) {
   Binding b;
   b.argsCodec = host.CodecOf(argsCodec);
   b.argsSize = sizeof(Args);
@@ -165,6 +176,18 @@ void BindServed(Host &host, uint16_t slot, const char *argsCodec, std::shared_pt
   b.handler = [served, serve](const Call &, void *args, void *result) {
     return ((*served).*serve)(*static_cast<const Args *>(args), *static_cast<Result *>(result));
   };
+  host.Bind(slot, std::move(b));
+}
+
+// Binds a slot that only snapshots its argument record and answers success (a test fills the
+// reply it wants).
+template <class Args, class Result>
+void BindSnapshot(Host &host, uint16_t slot, const char *argsCodec) {
+  Binding b;
+  b.argsCodec = host.CodecOf(argsCodec);
+  b.argsSize = sizeof(Args);
+  b.statusOffset = offsetof(Result, status);
+  b.echo = true;
   host.Bind(slot, std::move(b));
 }
 

@@ -52,12 +52,8 @@ void ServeFilters(Host &host) {
              &Filters::Delete<ZQDeleteByNameArgs, ZQStatusReturn>);
   BindServed(host, 1559, "ZQGetListBySchemaArgs_G5b", filters,
              &Filters::List<ZQGetListBySchemaArgs>);
-  Binding multiple;
-  multiple.argsCodec = host.CodecOf("ZQGetMultipleByNamesArgs_G5b");
-  multiple.argsSize = sizeof(ZQGetMultipleByNamesArgs);
-  multiple.statusOffset = offsetof(ZQGetMultipleFiltersReturn, status);
-  multiple.echo = true;
-  host.Bind(1629, std::move(multiple));
+  BindSnapshot<ZQGetMultipleByNamesArgs, ZQGetMultipleFiltersReturn>(
+      host, 1629, "ZQGetMultipleByNamesArgs_G5b");
 }
 
 }  // namespace zq::testhost

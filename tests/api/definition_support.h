@@ -10,7 +10,10 @@
 #include <string>
 
 #include "api/zqi.h"
+#include "common/alloc.h"
+#include "support/alloc_fault.h"
 #include "testhost/testhost.h"
+#include "tests/api/host_support.h"
 
 namespace zq::test {
 
@@ -50,6 +53,46 @@ const Args &Sent(testhost::Host &host, uint16_t slot) {
 
 inline std::string Slot(const char *slot, size_t size = sizeof(ZQName)) {
   return std::string(slot, strnlen(slot, size));
+}
+
+// A caller's call context and status list, released at the end.
+struct Caller {
+  ZQCallContext context{};
+  Status status;
+};
+
+// Runs call with its first, second, ... allocation failing until one runs without a failure
+// (which must succeed). Each failure before the host's slot is reached goes to check; failures
+// in the host's own work are skipped. Returns how many reached check. The host logs nothing
+// meanwhile: its snapshots allocate too.
+inline int FailEachAllocationBeforeTheHost(testhost::Host &host, uint16_t slot,
+                                           const std::function<uint32_t(Caller &)> &call,
+                                           const std::function<void(uint32_t, Caller &)> &check,
+                                           const std::function<void()> &after = {}) {
+  host.SetLogging(false);
+  int reached = 0, failures = 0;
+  Inspect<char>(host, slot, [&reached](const char &) { ++reached; });
+  for (long n = 1;; ++n) {
+    Caller c;
+    reached = 0;
+    uint32_t rc;
+    bool failed;
+    {
+      FailNthAllocation fail(n);
+      rc = call(c);
+      failed = zq_alloc_failed() != 0;
+    }
+    if (after) after();
+    if (!failed) {
+      EXPECT_EQ(rc, 0u);
+      break;
+    }
+    if (reached != 0) continue;
+    ++failures;
+    check(rc, c);
+  }
+  host.SetLogging(true);
+  return failures;
 }
 
 }  // namespace zq::test

@@ -21,6 +21,7 @@
 namespace {
 
 using zq::test::Answer;
+using zq::test::Caller;
 using zq::test::InstallHost;
 using zq::test::Inspect;
 using zq::test::Sent;
@@ -40,11 +41,6 @@ Host &FilterHost() {
   zq::testhost::ServeFilters(host);
   return host;
 }
-
-struct Caller {
-  ZQCallContext context{};
-  Status status;
-};
 
 // --- The caller's side: every attribute of a filter, in the caller's own memory.
 
@@ -857,36 +853,22 @@ TEST(FilterFailures, EveryCopyFailureEndsTheCallBeforeTheHost) {
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.what);
-    int reached = 0;
-    Inspect<char>(host, k.slot, [&](const char &) { ++reached; });
-    int failures = 0;
-    for (long n = 1;; ++n) {
-      Caller c;
-      reached = 0;
-      uint32_t rc;
-      bool failed;
-      {
-        zq::test::FailNthAllocation fail(n);
-        rc = k.call(c);
-        failed = zq_alloc_failed() != 0;
-      }
-      FreeNameList(&names, 0);
-      FreeIntList(&orders, 0);
-      if (!failed) {
-        EXPECT_EQ(rc, 0u);
-        break;
-      }
-      if (reached != 0) continue;  // the host's own allocation failed
-      ++failures;
-      // The schema reference's failure is added (2); a list's is returned without an entry.
-      if (c.status.count != 0) {
-        EXPECT_EQ(rc, 2u);
-        ASSERT_EQ(c.status.count, 1u);
-        EXPECT_EQ(c.status.entries[0].severity, 2u);
-      } else {
-        EXPECT_EQ(rc, 300u);
-      }
-    }
+    const int failures = zq::test::FailEachAllocationBeforeTheHost(
+        host, k.slot, k.call,
+        [](uint32_t rc, Caller &c) {
+          // The schema reference's failure is added (2); a list's is returned without an entry.
+          if (c.status.count != 0) {
+            EXPECT_EQ(rc, 2u);
+            ASSERT_EQ(c.status.count, 1u);
+            EXPECT_EQ(c.status.entries[0].severity, 2u);
+          } else {
+            EXPECT_EQ(rc, 300u);
+          }
+        },
+        [&] {
+          FreeNameList(&names, 0);
+          FreeIntList(&orders, 0);
+        });
     EXPECT_GE(failures, 1);
     host.definitions().Delete("filter", "N");
   }
