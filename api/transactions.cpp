@@ -5,6 +5,7 @@
 
 #include "api/engine.h"
 #include "api/frame.h"
+#include "api/handover.h"
 #include "api/zqi.h"
 #include "common/alloc.h"
 
@@ -74,6 +75,36 @@ struct EndClientManagedTransaction : Operation<ZQControlIntArgs, ZQStatusReturn>
   }
 };
 
+constexpr ReplyMember kLoadQualifierReply[] = {
+    ZQ_REPLY_MEMBER(ZQLoadQualifierStructReturn, qualifier, reply::Routine<FreeQualifierStruct>),
+    ZQ_REPLY_MEMBER(ZQLoadQualifierStructReturn, status, reply::Status),
+};
+
+struct ZQLoadQualifierStruct : Operation<ZQLoadQualifierStructArgs, ZQLoadQualifierStructReturn> {
+  static constexpr Op kId = Op::ZQLoadQualifierStruct;
+  static constexpr const auto &kReply = kLoadQualifierReply;
+  const char *firstName;
+  const char *secondName;
+  const char *qualifierText;
+  ZQQualifierStruct *query;
+
+  Stop Check(Frame &frame) {
+    if (query == nullptr) return frame.Error(105);
+    return {};
+  }
+  Stop Prepare(Frame &) {
+    args.first = const_cast<char *>(firstName);
+    args.second = const_cast<char *>(secondName);
+    args.qualifier = const_cast<char *>(qualifierText);
+    return {};
+  }
+  // The node is copied; the tree below it becomes the caller's.
+  Stop HandOver(Frame &) {
+    MoveHeader(query, result.qualifier);
+    return {};
+  }
+};
+
 }  // namespace
 
 }  // namespace zq::api
@@ -108,6 +139,17 @@ uint32_t ZQIEndClientManagedTransaction(ZQCallContext *context, uint32_t action,
                                         ZQStatusList *status) {
   EndClientManagedTransaction op;
   op.action = action;
+  return HostCall(op, context, status);
+}
+
+uint32_t ZQIZQLoadQualifierStruct(ZQCallContext *context, const char *firstName,
+                                  const char *secondName, const char *qualifierText,
+                                  ZQQualifierStruct *query, ZQStatusList *status) {
+  ZQLoadQualifierStruct op;
+  op.firstName = firstName;
+  op.secondName = secondName;
+  op.qualifierText = qualifierText;
+  op.query = query;
   return HostCall(op, context, status);
 }
 

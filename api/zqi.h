@@ -242,6 +242,32 @@ ZQ_EXPORT uint32_t ZQIGetServerInfo(ZQCallContext *context, const ZQServerInfoRe
  * receives a NUL-terminated heap text, released with free. */
 ZQ_EXPORT uint32_t ZQIExecuteProcess(ZQCallContext *context, const char *command,
                                      uint32_t *returnCode, char **output, ZQStatusList *status);
+/* value is passed to the host unchanged; candidates (optional) receives the schemas. */
+ZQ_EXPORT uint32_t ZQIGetListExtSchemaCandidates(ZQCallContext *context, uint32_t value,
+                                                 ZQCompoundSchemaList *candidates,
+                                                 ZQStatusList *status);
+/* schema (optional) is sent whole as it is (its pointers stay the caller's); each output is
+ * optional. */
+ZQ_EXPORT uint32_t ZQIGetMultipleExtFieldCandidates(ZQCallContext *context,
+                                                    const ZQCompoundSchema *schema,
+                                                    ZQFieldMappingList *mappings,
+                                                    ZQFieldLimitList *limits,
+                                                    ZQIntList *dataTypes, ZQStatusList *status);
+/* An absent or empty propertyIds is sent as an empty list; the echo words are not copied back. */
+ZQ_EXPORT uint32_t ZQIGetServerProps(ZQCallContext *context, const ZQIntList *propertyIds,
+                                     ZQPropertyList *properties, ZQStatusList *status);
+/* Adds to the status list. The line is formatted into strlen(format) + 999 bytes at most (cut at
+ * a whole character); a null format sends no line; statusToLog (optional) is sent as it is.
+ * 300 without memory for the line. */
+ZQ_EXPORT uint32_t ZQIWriteTraceLog(ZQCallContext *context, uint32_t firstValue,
+                                    int32_t secondValue, ZQFlagByte firstFlag,
+                                    const ZQStatusList *statusToLog, ZQFlagByte secondFlag,
+                                    ZQStatusList *status, const char *format, ...)
+    __attribute__((format(printf, 8, 9)));
+/* Adds to the status list; sends no call context. secondText is required (233); value
+ * (optional) is sent by value. */
+ZQ_EXPORT uint32_t ZQICheckStringForKeyword(const char *text, const ZQValue *value,
+                                            char *const *secondText, ZQStatusList *status);
 
 /* --- Transactions
  * These add to the status list (required). transactionId is required (105) and receives a heap
@@ -254,13 +280,90 @@ ZQ_EXPORT uint32_t ZQIBeginClientManagedTransaction(ZQCallContext *context, char
 /* After a successful end the text of the context's first property 60037 is emptied in place. */
 ZQ_EXPORT uint32_t ZQIEndClientManagedTransaction(ZQCallContext *context, uint32_t action,
                                                   ZQStatusList *status);
+/* query is required (105) and receives the parsed qualifier's node; the tree below it becomes
+ * the caller's. The echo words are not copied back. */
+ZQ_EXPORT uint32_t ZQIZQLoadQualifierStruct(ZQCallContext *context, const char *firstName,
+                                            const char *secondName, const char *qualifierText,
+                                            ZQQualifierStruct *query, ZQStatusList *status);
+
+/* --- Workflow-internal calls
+ * They act in the host's current workflow context: no call context is sent, the status list
+ * (required) is added to, and each returns the severity of its first entry. Lists are sent as
+ * copies (a failed copy returns its number, 300, before the host is called), texts by pointer;
+ * outputs are optional. */
+/* newEntryId is a 16-byte buffer: at most 15 characters and a NUL. */
+ZQ_EXPORT uint32_t ZQIWfCreateEntry(const char *schema, const ZQFieldValueList *values,
+                                    char *newEntryId, uint32_t option, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIWfSetCurrEntry(const ZQFieldValueList *values, uint32_t option,
+                                     ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIWfSetEntry(const char *schema, const ZQEntryIdList *entry,
+                                 const ZQFieldValueList *values, uint32_t option,
+                                 ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIWfGetEntry(const char *schema, const ZQEntryIdList *entry,
+                                 const ZQNumericIdList *fields, ZQFieldValueList *values,
+                                 ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIWfDeleteEntry(const char *schema, const ZQEntryIdList *entry,
+                                    uint32_t option, ZQStatusList *status);
+/* query's top node is sent by value (the tree below it stays the caller's); without entries the
+ * host's list is released. */
+ZQ_EXPORT uint32_t ZQIWfGetListEntryWithFields(const char *schema, const ZQQualifierStruct *query,
+                                               const ZQEntryListFieldList *fields,
+                                               const ZQSortList *sort, uint32_t firstEntry,
+                                               uint32_t maxEntries, ZQFlagByte flag,
+                                               ZQEntryWithFieldsList *entries, uint32_t *matches,
+                                               ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIWfSetFilterPhasing(uint32_t phase, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIWfFilterAPI(const char *name, const ZQValueList *inputs,
+                                  ZQValueList *outputs, ZQStatusList *status);
+
+/* --- Deferred and timed calls
+ * Each resets the status list (4 without one); the texts are sent by pointer. */
+ZQ_EXPORT uint32_t ZQIQueueInternalCall(ZQCallContext *context, uint32_t firstValue,
+                                        uint32_t secondValue, uint32_t thirdValue,
+                                        ZQStatusList *status);
+/* callId (optional) receives the host's id of the timed call. */
+ZQ_EXPORT uint32_t ZQIAddTimedCall(ZQCallContext *context, const char *firstText,
+                                   const char *secondText, const char *thirdText, uint32_t time,
+                                   uint32_t *callId, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIRemovedTimedCall(ZQCallContext *context, uint32_t callId,
+                                       ZQStatusList *status);
 
 /* --- Users, groups, roles
  * Each resets the status list (4 without one). */
+/* Names go into 255-byte fields: at most 254 bytes (103 otherwise, nothing sent); a null name is
+ * sent empty. Each output list (optional unless said otherwise) has its count cleared first and
+ * becomes the caller's. */
+ZQ_EXPORT uint32_t ZQIGetListGroup(ZQCallContext *context, const char *userName,
+                                   const char *secondText, ZQGroupInfoList *groups,
+                                   ZQStatusList *status);
+/* users is required (105); listType is 0, 1 or 2 (235 otherwise). */
+ZQ_EXPORT uint32_t ZQIGetListUser(ZQCallContext *context, uint32_t listType,
+                                  ZQTimestamp changedSince, ZQUserInfoList *users,
+                                  ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIGetListRole(ZQCallContext *context, const char *schemaName,
+                                  const char *userName, const char *thirdText,
+                                  ZQRoleInfoList *roles, ZQStatusList *status);
 /* Each flag given is set to 0 first, then to the host's answer. */
 ZQ_EXPORT uint32_t ZQIVerifyUser(ZQCallContext *context, ZQFlagByte *firstFlag,
                                  ZQFlagByte *secondFlag, ZQFlagByte *thirdFlag,
                                  ZQStatusList *status);
+
+/* --- Application states
+ * Each resets the status list (4 without one); names as for the account calls (103 when longer
+ * than 254 bytes). */
+ZQ_EXPORT uint32_t ZQIGetListApplicationState(ZQCallContext *context, ZQNameList *states,
+                                              ZQStatusList *status);
+/* stateName is a buffer of at least 255 bytes (required, 105): it receives at most 254 bytes of
+ * the state's name, cut at a whole character, zero-filled and terminated at byte 254. */
+ZQ_EXPORT uint32_t ZQIGetApplicationState(ZQCallContext *context, const char *applicationName,
+                                          char *stateName, ZQStatusList *status);
+/* Asks the cache-change permission. A failed change merges the host's messages, copies the echo
+ * words and adds its failure. */
+ZQ_EXPORT uint32_t ZQISetApplicationState(ZQCallContext *context, const char *applicationName,
+                                          const char *stateName, ZQStatusList *status);
+/* messages (optional) is left as it is until the call succeeds. */
+ZQ_EXPORT uint32_t ZQIGetApplicationMessages(ZQCallContext *context, const char *applicationName,
+                                             ZQNameList *messages, ZQStatusList *status);
 
 /* --- Schemas
  * Reads hand over only the outputs given (a null pointer asks for nothing); texts handed over

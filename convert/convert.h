@@ -237,6 +237,101 @@ ZQ_EXPORT int EncryptPasswordForVersion(uint32_t version, ZQValue *value, ZQStat
  * without its colon(s) is all secret. */
 ZQ_EXPORT int EncryptPasswordList(ZQValue *value, int32_t twoColons, ZQStatusList *status);
 
+/* ---- Deep copies: (destination, source); the source is only read, everything the copy makes
+ * belongs to the destination. 0, 233 a null argument (also a null child, operation, operand or
+ * qualifier inside a tree), 300 no memory, or a nested copy's number. After a failure the
+ * destination holds nothing: a value keeps its data type with a null payload, anything else is
+ * zero. A count with a null array copies as an empty list. */
+
+/* The codecs under the other names of the limit records (model/zqapi.h gives the types). */
+#define xdr_ZQFieldLimitType6 xdr_ZQEnumLimit
+#define xdr_ZQFieldLimitType10 xdr_ZQDecimalLimit
+#define xdr_ZQFieldLimitType12 xdr_ZQCurrencyLimit
+#define xdr_ZQNamedNumber xdr_ZQEnumItem
+#define xdr_ZQNamedNumberList xdr_ZQEnumItemList
+#define xdr_ZQPairList xdr_ZQCurrencyCodeList
+
+/* By data type: texts, byte lists, attachments (also 49 and 50), currency values and coordinate
+ * lists are duplicated; an attachment location keeps bytes or a file name only where the source
+ * has them (a size without a buffer stays), else it is empty. */
+ZQ_EXPORT int CopyValue(ZQValue *destination, const ZQValue *source);
+ZQ_EXPORT int CopyValueList(ZQValueList *destination, const ZQValueList *source);
+ZQ_EXPORT int CopyQualifierStruct(ZQQualifierStruct *destination, const ZQQualifierStruct *source);
+ZQ_EXPORT int CopyQualifierList(ZQQualifierList *destination, const ZQQualifierList *source);
+ZQ_EXPORT int CopyRelOperation(ZQRelOperation *destination, const ZQRelOperation *source);
+/* Operation 6 (unary minus) has no left operand. */
+ZQ_EXPORT int CopyArithOperation(ZQArithOperation *destination, const ZQArithOperation *source);
+ZQ_EXPORT int CopyFieldValueOrArith(ZQFieldValueOrArith *destination,
+                                    const ZQFieldValueOrArith *source);
+ZQ_EXPORT int CopyNameList(ZQNameList *destination, const ZQNameList *source);
+ZQ_EXPORT int CopyLegacyNameList(ZQLegacyNameList *destination, const ZQLegacyNameList *source);
+ZQ_EXPORT int CopyNamedNumberList(ZQNamedNumberList *destination,
+                                  const ZQNamedNumberList *source);
+ZQ_EXPORT int CopyPairList(ZQPairList *destination, const ZQPairList *source);
+/* Kinds other than 1-3 keep only their kind. */
+ZQ_EXPORT int CopyFieldLimitType6(ZQFieldLimitType6 *destination, const ZQFieldLimitType6 *source);
+ZQ_EXPORT int CopyFieldLimitType10(ZQFieldLimitType10 *destination,
+                                   const ZQFieldLimitType10 *source);
+ZQ_EXPORT int CopyFieldLimitType12(ZQFieldLimitType12 *destination,
+                                   const ZQFieldLimitType12 *source);
+/* The payloads of assignment kinds 6 and 7. */
+ZQ_EXPORT int CopyAssignText5(ZQExchangeRequest *destination, const ZQExchangeRequest *source);
+ZQ_EXPORT int CopyAssignRecord7(ZQAssignSQL *destination, const ZQAssignSQL *source);
+ZQ_EXPORT int CopyTextPair(ZQCharMenuFile *destination, const ZQCharMenuFile *source);
+
+/* ---- Small records between the legacy (ZQLegacyName) and current (ZQName) layouts, and user and
+ * group generations. (source, destination) as the converters above. */
+
+/* Up the item moves whole; down the text becomes a new one of at most 128 bytes of whole
+ * characters, the entry id moves and the source keeps its text. */
+ZQ_EXPORT int EntryListItemV2ToCurrent(ZQEntryListItemV2 *source, ZQEntryListItem *destination);
+ZQ_EXPORT int EntryListItemToV2(ZQEntryListItem *source, ZQEntryListItemV2 *destination);
+ZQ_EXPORT int EntryListV2ToCurrent(ZQEntryListV2 *source, ZQEntryList *destination);
+ZQ_EXPORT int EntryListToV2(ZQEntryList *source, ZQEntryListV2 *destination);
+ZQ_EXPORT int ContainerOwnerObjToCurrent(ZQContainerOwnerObjV1 *source,
+                                         ZQContainerOwnerObj *destination);
+ZQ_EXPORT int ContainerOwnerObjToLegacy(ZQContainerOwnerObj *source,
+                                        ZQContainerOwnerObjV1 *destination);
+ZQ_EXPORT int ContainerOwnerObjListToCurrent(ZQContainerOwnerObjListV1 *source,
+                                             ZQContainerOwnerObjList *destination);
+ZQ_EXPORT int ContainerOwnerObjListToLegacy(ZQContainerOwnerObjList *source,
+                                            ZQContainerOwnerObjListV1 *destination);
+/* Kind 0 a name, kind 1 the external part (moved); other kinds 310. A reference moves its label
+ * and description only once its union converted. */
+ZQ_EXPORT int ReferenceUnionToCurrent(ZQReferenceUnionV1 *source, ZQReferenceUnion *destination);
+ZQ_EXPORT int ReferenceUnionToLegacy(ZQReferenceUnion *source, ZQReferenceUnionV1 *destination);
+ZQ_EXPORT int ReferenceStructToCurrent(ZQReferenceStructV1 *source,
+                                       ZQReferenceStruct *destination);
+ZQ_EXPORT int ReferenceStructToLegacy(ZQReferenceStruct *source, ZQReferenceStructV1 *destination);
+ZQ_EXPORT int ReferenceListToCurrent(ZQReferenceListV1 *source, ZQReferenceList *destination);
+ZQ_EXPORT int ReferenceListToLegacy(ZQReferenceList *source, ZQReferenceListV1 *destination);
+/* Up the one legacy owner becomes an owner list of one; down only the first owner stays. */
+ZQ_EXPORT int ContainerInfoToCurrent(ZQContainerInfoV1 *source, ZQContainerInfo *destination);
+ZQ_EXPORT int ContainerInfoToLegacy(ZQContainerInfo *source, ZQContainerInfoV1 *destination);
+ZQ_EXPORT int ContainerInfoListToCurrent(ZQContainerInfoListV1 *source,
+                                         ZQContainerInfoList *destination);
+ZQ_EXPORT int ContainerInfoListToLegacy(ZQContainerInfoList *source,
+                                        ZQContainerInfoListV1 *destination);
+/* The element names are neither made nor carried over. */
+ZQ_EXPORT int ExportItemToCurrent(ZQExportItemV1 *source, ZQExportItem *destination);
+ZQ_EXPORT int ExportItemToLegacy(ZQExportItem *source, ZQExportItemV1 *destination);
+ZQ_EXPORT int ExportItemListToCurrent(ZQExportItemListV1 *source, ZQExportItemList *destination);
+ZQ_EXPORT int ExportItemListToLegacy(ZQExportItemList *source, ZQExportItemListV1 *destination);
+/* Generations 2 and 3 move the text; 3 and 4 duplicate it. */
+ZQ_EXPORT int UserInfoV2ToV3(ZQUserInfoV2 *source, ZQUserInfoV3 *destination);
+ZQ_EXPORT int UserInfoV3ToV2(ZQUserInfoV3 *source, ZQUserInfoV2 *destination);
+ZQ_EXPORT int UserInfoListV2ToV3(ZQUserInfoListV2 *source, ZQUserInfoListV3 *destination);
+ZQ_EXPORT int UserInfoListV3ToV2(ZQUserInfoListV3 *source, ZQUserInfoListV2 *destination);
+ZQ_EXPORT int UserInfoListV3ToV4(ZQUserInfoListV3 *source, ZQUserInfoListV4 *destination);
+ZQ_EXPORT int UserInfoListV4ToV3(ZQUserInfoListV4 *source, ZQUserInfoListV3 *destination);
+/* The name lists are copied; up, the added number is 1 for group 7, else 0. */
+ZQ_EXPORT int GroupInfoListV1ToV2(ZQGroupInfoListV1 *source, ZQGroupInfoListV2 *destination);
+ZQ_EXPORT int GroupInfoListV2ToV1(ZQGroupInfoListV2 *source, ZQGroupInfoListV1 *destination);
+/* Raw copies of a record's first 384 bytes (the first zeroes 704 bytes of the destination
+ * first): the destination takes over whatever those bytes point to. 0, or 233. */
+ZQ_EXPORT int CopyRecordPrefix384To704(const void *source, void *destination);
+ZQ_EXPORT int CopyRecordPrefix384(const void *source, void *destination);
+
 ZQ_END_DECLS
 
 #endif

@@ -26,6 +26,8 @@ inline constexpr int kNullArgument = 233;
 inline constexpr int kNoMemory = 154;
 inline constexpr int kUnknownKind = 310;
 inline constexpr int kCannotHold = 8949;
+// The deep copies' number for no memory.
+inline constexpr int kCopyNoMemory = 300;
 // An element step's answer for an element a filtering list leaves out (never returned outside).
 inline constexpr int kDropped = -1;
 
@@ -53,6 +55,12 @@ ZQ_CONV_INLINE int Erased(void *source, void *destination) {
 template <auto Codec>
 void ReleaseBy(void *object) {
   rpc_xdr_free(rpc_get_thread_ctx(), zq_xdrproc(reinterpret_cast<zq_xdrproc_t>(Codec)), object);
+}
+
+// Free mode with no context, as the system's release call runs it: what the deep copies use.
+template <auto Codec>
+void FreeCopy(void *object) {
+  rpc_xdr_free(nullptr, zq_xdrproc(reinterpret_cast<zq_xdrproc_t>(Codec)), object);
 }
 
 // ---- Name primitives on slots: reads stay inside the source slot.
@@ -294,14 +302,14 @@ enum class ListMode : uint8_t {
 
 template <class SL, class DL, class F>
 int ConvertList(SL *source, DL *destination, F &&element, ListMode mode,
-                Release releaseElement = nullptr) {
+                Release releaseElement = nullptr, int noMemory = kNoMemory) {
   if (source == nullptr || destination == nullptr) return kNullArgument;
   using Item = std::remove_pointer_t<decltype(destination->items)>;
   std::memset(static_cast<void *>(destination), 0, sizeof *destination);
   // A count without an array holds nothing to convert.
   if (source->count == 0 || source->items == nullptr) return kOk;
   auto *items = static_cast<Item *>(zq_calloc(source->count, sizeof(Item)));
-  if (items == nullptr) return kNoMemory;
+  if (items == nullptr) return noMemory;
   destination->items = items;
   if (mode == ListMode::CountFirst) destination->count = source->count;
   for (uint32_t i = 0; i < source->count; ++i) {

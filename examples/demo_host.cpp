@@ -16,6 +16,7 @@
 #include "api/zqi.h"
 #include "charset/zipbuf.h"
 #include "testhost/entryhost.h"
+#include "testhost/servicehost.h"
 #include "testhost/schemahost.h"
 #include "testhost/filterhost.h"
 #include "testhost/exporthost.h"
@@ -67,6 +68,10 @@ const char *SlotName(uint16_t slot) {
     case 1556: return "set filter";
     case 1557: return "create filter";
     case 1577: return "server information";
+    case 1688: return "workflow set entry";
+    case 1689: return "workflow create entry";
+    case 1694: return "trace log";
+    case 1695: return "workflow get entry";
     case 1680: return "interface version";
     case 1686: return "cache-change permission";
     case 1708: return "XDR opaque";
@@ -93,9 +98,9 @@ void ShowCalls(Host &host) {
       case Kind::Permission: std::printf("(operation %u)", c.first); break;
       case Kind::Xdr: std::printf("(stream, object, %u)", c.first); break;
       case Kind::Procedure:
-      case Kind::Service:
         std::printf("(arguments, result, %s)", c.thirdNull ? "null" : "set");
         break;
+      case Kind::Service: std::printf("(arguments, result)"); break;
     }
     std::printf("\n");
   }
@@ -152,6 +157,65 @@ std::string ValuesText(const ZQFieldValueList &values) {
     }
   }
   return text + "}";
+}
+
+// A line for the host's trace log, then workflow's own create, change and read of an entry in
+// the host's store.
+void RunTraceAndWorkflow(Host &host) {
+  auto *writeTrace = ZQ_LOAD(ZQIWriteTraceLog);
+  auto *wfCreate = ZQ_LOAD(ZQIWfCreateEntry);
+  auto *wfSet = ZQ_LOAD(ZQIWfSetEntry);
+  auto *wfGet = ZQ_LOAD(ZQIWfGetEntry);
+  auto *freeValues = ZQ_LOAD(FreeFieldValueList);
+  zq::testhost::ServeServices(host);
+  zq::testhost::Binding trace = host.BindingOf(1694);
+  trace.handler = [](const Call &, void *args, void *) {
+    const auto &a = *static_cast<const ZQWriteTraceLogArgs *>(args);
+    std::printf("    host receives trace line \"%s\" (values %d, %d)\n",
+                a.line != nullptr ? a.line : "", a.first, a.second);
+    return 1u;
+  };
+  host.Bind(1694, std::move(trace));
+  ZQCallContext context{};
+  ZQStatusList status{};
+  char schema[] = "Sales";
+  uint32_t result =
+      writeTrace(&context, 3, 7, 0, nullptr, 0, &status, "%s has %d open entries", schema, 2);
+  std::printf("    ZQIWriteTraceLog -> %u\n", result);
+  Expect(result == 0 && host.CallsOf(1694).size() == 1, "the trace line reached the host");
+  ShowCalls(host);
+
+  char customer[] = "Grace";
+  ZQFieldValue created[2] = {};
+  created[0].fieldId = 8;
+  created[0].value.kind = 4;  // a character text
+  created[0].value.u.text = customer;
+  created[1].fieldId = 7;
+  created[1].value.kind = 2;  // an integer
+  created[1].value.u.integer = 100;
+  ZQFieldValueList createdValues{2, created};
+  char id[16] = "";
+  result = wfCreate(schema, &createdValues, id, 0, &status);
+  std::printf("    ZQIWfCreateEntry -> %u, new entry \"%s\"\n", result, id);
+  Expect(result == 0 && std::strlen(id) == 15, "workflow created an entry");
+  ShowCalls(host);
+  ZQEntryIdList entry{1, reinterpret_cast<ZQEntryId *>(id)};
+  ZQFieldValue changed[1] = {};
+  changed[0].fieldId = 7;
+  changed[0].value.kind = 2;
+  changed[0].value.u.integer = 400;
+  ZQFieldValueList changedValues{1, changed};
+  result = wfSet(schema, &entry, &changedValues, 0, &status);
+  std::printf("    ZQIWfSetEntry -> %u\n", result);
+  Expect(result == 0 && status.count == 0, "workflow changed the entry");
+  ShowCalls(host);
+  ZQFieldValueList read{};
+  result = wfGet(schema, &entry, nullptr, &read, &status);
+  std::printf("    ZQIWfGetEntry -> %u, values %s\n", result, ValuesText(read).c_str());
+  Expect(result == 0 && read.count == 2 && read.items[1].value.u.integer == 400,
+         "workflow read the changed value back");
+  freeValues(&read, 0);
+  ShowCalls(host);
 }
 
 // Prints the argument record each entry procedure receives, then lets the store answer.
@@ -386,6 +450,10 @@ int main(int argc, char **argv) {
          "the value arrives unpacked and whole");
   std::free(location.u.buffer.data);
   ShowCalls(host);
+
+  std::printf("\n7b. A line for the host's trace log, then workflow's own create, change and "
+              "read of an entry:\n");
+  RunTraceAndWorkflow(host);
 
   std::printf("\n8. A schema created, its help text changed, and read back (the host keeps it):\n");
   zq::testhost::ServeSchemas(host);

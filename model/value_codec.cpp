@@ -94,7 +94,9 @@ bool_t xdr_ZQValue(XDR *xdrs, ZQValue *value) {
       return xdrs->x_op == XDR_FREE;
   }
   // The guarded forms share the attachment's layout: from here on it is an ordinary attachment.
-  if (ok) value->kind = 11;
+  // A decode that stopped part-way leaves a record the decoder allocated: it too is an ordinary
+  // attachment now, so releasing the value releases it (a guarded kind releases nothing).
+  if (ok || (xdrs->x_op == XDR_DECODE && value->u.attachment != nullptr)) value->kind = 11;
   return ok;
 }
 

@@ -901,3 +901,51 @@ TEST(FilterBytes, OnlyEnableZeroSendsItsBitAndEveryDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+char *Heap(const char *text) { return strdup(text); }
+
+ZQFilterActionList HeapActions() {
+  ZQFilterActionList list{1, static_cast<ZQFilterAction *>(std::calloc(1, sizeof(ZQFilterAction)))};
+  list.items[0].kind = 3;
+  list.items[0].u.text = Heap("an action");
+  return list;
+}
+
+// Nothing asked for, everything sent: what the reply holds is released (the leak checker sees).
+TEST(FilterReplies, EveryMemberIsReleasedWhenNothingIsAsked) {
+  Host &host = FilterHost();
+  Answer<ZQGetFilterReturn>(host, kGetSlot, [](ZQGetFilterReturn &r) {
+    auto *counted = static_cast<ZQCountedStringList *>(std::calloc(1, sizeof(ZQCountedStringList)));
+    *counted = zq::testhost::CountedStrings({"Orders"});
+    r.forms.kind = 1;
+    std::memcpy(static_cast<void *>(&r.forms.u.names), &counted, sizeof counted);
+    r.qualifier.operation = 3;
+    r.qualifier.u.negated = static_cast<ZQQualifierStruct *>(std::calloc(1, sizeof(ZQQualifierStruct)));
+    r.actions = HeapActions();
+    r.elseActions = HeapActions();
+    r.helpText = {5, Heap("help")};
+    r.changeDiary = {6, Heap("diary")};
+    r.properties = {1, static_cast<ZQPropertyValue *>(std::calloc(1, sizeof(ZQPropertyValue)))};
+  });
+  Answer<ZQGetMultipleFiltersReturn>(host, kMultipleSlot, [](ZQGetMultipleFiltersReturn &r) {
+    r.forms = {1, static_cast<ZQWorkflowSchemaRef *>(std::calloc(1, sizeof(ZQWorkflowSchemaRef)))};
+    auto *counted = static_cast<ZQCountedStringList *>(std::calloc(1, sizeof(ZQCountedStringList)));
+    *counted = zq::testhost::CountedStrings({"Orders"});
+    r.forms.items[0].kind = 1;
+    std::memcpy(static_cast<void *>(&r.forms.items[0].u.names), &counted, sizeof counted);
+    r.actions = {1, static_cast<ZQFilterActionList *>(std::calloc(1, sizeof(ZQFilterActionList)))};
+    r.actions.items[0] = HeapActions();
+    r.helpTexts = zq::testhost::CountedStrings({"help"});
+    r.changeDiaries = zq::testhost::CountedStrings({"diary"});
+    r.extraNumbers = {1, static_cast<uint32_t *>(std::calloc(1, sizeof(uint32_t)))};
+    r.extraNames = {1, static_cast<ZQName *>(std::calloc(1, sizeof(ZQName)))};
+  });
+  Caller c;
+  EXPECT_EQ(Outputs{}.Get(&c.context, "Route", &c.status), 0u);
+  Caller d;
+  EXPECT_EQ(Lists{}.Get(&d.context, nullptr, &d.status), 0u);
+}
+
+}  // namespace

@@ -205,8 +205,9 @@ TEST_F(Utf8, SafeCopyCutsAtWholeSequences) {
         {"a\xff", 4, 2},  // a shorter source is copied whole
       // A stray continuation first: what precedes the text is no lead, whatever the bytes a block
       // later hold.
-      {"\x80" + std::string(14, 'a') + "\xc3\xa9" + a40, 57, 0},
-      {"\x80" + std::string(62, 'a') + "\xc3\xa9" + a40, 105, 0},
+      // std::string first: a literal in front of operator+ draws a false -Wrestrict from gcc 12.
+      {std::string("\x80") + std::string(14, 'a') + "\xc3\xa9" + a40, 57, 0},
+      {std::string("\x80") + std::string(62, 'a') + "\xc3\xa9" + a40, 105, 0},
         // A sequence left open at the end of a block of 32 bytes, ASCII after it.
         {"\xc3\xa9" + std::string(29, 'a') + "\xe3" + a40, 72, 31},
         {"\xc3\xa9" + std::string(28, 'a') + "\xe3\x81" + a40, 72, 30},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -51,6 +52,16 @@ class Held {
   T object_;
 };
 
+// A tagged record with its tag in the first word and every other byte zero (a braced {tag, {}}
+// leaves the union's bytes past its first member unset).
+template <class T>
+T Tagged(uint32_t tag) {
+  T object;
+  std::memset(static_cast<void *>(&object), 0, sizeof object);
+  std::memcpy(static_cast<void *>(&object), &tag, sizeof tag);
+  return object;
+}
+
 inline std::string Repeat(char c, size_t n) {
   return std::string(n, c);
 }
@@ -84,16 +95,19 @@ inline char *Text(const std::string &text) {
 
 // The XDR bytes of a string: length word, bytes, zero padding.
 inline mem::Bytes XdrText(const std::string &text) {
-  mem::Bytes out = mem::Word(static_cast<uint32_t>(text.size()));
-  out.insert(out.end(), text.begin(), text.end());
-  while (out.size() % 4) out.push_back(0);
+  // Sized first and filled in place: growing a vector of a few bytes draws a false
+  // -Warray-bounds from gcc 12.
+  const mem::Bytes length = mem::Word(static_cast<uint32_t>(text.size()));
+  mem::Bytes out(length.size() + (text.size() + 3) / 4 * 4, 0);
+  std::copy(length.begin(), length.end(), out.begin());
+  std::copy(text.begin(), text.end(), out.begin() + length.size());
   return out;
 }
 
 // A fixed opaque slot of n bytes on the wire (padded to a multiple of 4).
 inline mem::Bytes XdrSlot(const std::string &text, size_t n) {
-  mem::Bytes out(text.begin(), text.end());
-  out.resize((n + 3) / 4 * 4, 0);
+  mem::Bytes out((n + 3) / 4 * 4, 0);  // sized first, as in XdrText
+  std::copy_n(text.begin(), std::min(text.size(), out.size()), out.begin());
   return out;
 }
 

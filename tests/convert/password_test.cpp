@@ -196,7 +196,7 @@ TEST(PasswordOutgoing, ValueAndVersions) {
   EXPECT_EQ(status.list.count, 0u);
 
   EXPECT_EQ(EncryptPasswordValue(nullptr, &status.list), 0);
-  ZQValue none = {4, {}};
+  ZQValue none = Tagged<ZQValue>(4);
   EXPECT_EQ(EncryptPasswordForVersion(3, &none, &status.list), 0);
   EXPECT_EQ(status.list.count, 0u);
 }
@@ -254,7 +254,7 @@ TEST(PasswordOutgoing, ListShapes) {
     EXPECT_STREQ(value.u.text, unchanged);
     Clear(value);
   }
-  value = {5, {}};
+  value = Tagged<ZQValue>(5);
   value.u.text = strdup("a:x");
   EXPECT_EQ(EncryptPasswordList(&value, 0, &status.list), 0);  // not a character value
   EXPECT_STREQ(value.u.text, "a:x");

@@ -2,6 +2,7 @@
 #ifndef ZQ_TESTS_MODEL_VALUE_SUPPORT_H
 #define ZQ_TESTS_MODEL_VALUE_SUPPORT_H
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -85,7 +86,10 @@ inline ZQValue CurrencyValue(const char *amount, int details) {
   if (details > 0) {
     c->details.items = static_cast<ZQCurrencyDetail *>(calloc(details, sizeof(ZQCurrencyDetail)));
     for (int i = 0; i < details; ++i) {
-      c->details.items[i].amount = Text(("1" + std::to_string(i)).c_str());
+      // Formatted without std::string: its operator+ draws a false -Wrestrict from gcc 12 at -O3.
+      char amount[16];
+      std::snprintf(amount, sizeof amount, "1%d", i);
+      c->details.items[i].amount = Text(amount);
       std::memcpy(c->details.items[i].code, i % 2 ? "USD" : "JPY", 4);
     }
   }

@@ -200,6 +200,43 @@ TEST(ValueWire, DecodedOlderGuardedFormIsAnAttachment) {
   FreeValue(&decoded, 0);
 }
 
+// A guarded attachment decoded into a value belongs to it: releasing the value with FreeValue,
+// or the pair list with FreeFieldValueList, releases it whether the decode finished or not
+// (the leak checker of the sanitized builds catches what stays behind).
+TEST(ValueWire, DecodedGuardedAttachmentsAreReleasedWithTheValue) {
+  const struct {
+    const char *hex;
+    bool decodes;
+  } cases[] = {
+      // kind 50: name "g", sizes 4 and 5, buffer type, guarded bytes "hi"
+      {"00000032 00000001 00000001 67000000 00000004 00000005 00000002 00000002 68690000", true},
+      // kind 49: name "g", sizes 1 and 2, file-name type, name "f"
+      {"00000031 00000001 00000001 67000000 00000001 00000002 00000001 00000001 66000000", true},
+      {"00000031 00000001 00000001 67000000 00000001 00000002 00000001", false},  // name cut
+      {"00000031 00000001 00000001 67000000 00000001 00000002 00000007", false},  // bad type
+      {"00000032 00000001 00000001 67000000 00000004 00000005 00000002 00000009", false},
+      {"00000032 00000001 00000001 67000000", false},  // sizes missing
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.hex);
+    ZQValue decoded;
+    EXPECT_EQ(Decode(xdr_ZQValue, Hex(c.hex), &decoded), c.decodes);
+    if (c.decodes) {
+      EXPECT_EQ(decoded.kind, 11u);
+    }
+    FreeValue(&decoded, 0);
+    EXPECT_EQ(decoded.kind, 0u);
+    EXPECT_EQ(decoded.u.attachment, nullptr);
+
+    ZQFieldValueList list;
+    Bytes pairs = Hex("00000001 00000009");
+    Bytes value = Hex(c.hex);
+    pairs.insert(pairs.end(), value.begin(), value.end());
+    EXPECT_EQ(Decode(xdr_ZQFieldValueList, pairs, &list), c.decodes);
+    FreeFieldValueList(&list, 0);
+  }
+}
+
 TEST(ValueWire, DecodingNeverTrustsLengths) {
   const char *truncated[] = {
       "00000004 7fffffff 61",                 // text longer than the stream

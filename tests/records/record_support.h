@@ -54,8 +54,10 @@ T Zero() {
 
 // A fixed slot of n bytes on the wire: the text, zeros to n, zeros to a multiple of four.
 inline Bytes Slot(const std::string &s, size_t n) {
-  Bytes out(s.begin(), s.end());
-  out.resize((n + 3) & ~size_t{3}, 0);
+  // Sized first and filled in place: resizing a vector built from the text draws a false
+  // -Warray-bounds from gcc 12 at -O3.
+  Bytes out((n + 3) & ~size_t{3}, 0);
+  std::copy_n(s.begin(), std::min(s.size(), out.size()), out.begin());
   return out;
 }
 

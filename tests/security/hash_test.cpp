@@ -43,7 +43,9 @@ TEST(VerifyHashedPassword, KnownAnswersWithAFixedSalt) {
   for (const Known &k : kKnown) {
     EXPECT_EQ(VerifyHashedPassword(k.password, k.stored, 0), 0) << k.password;
     std::string wrong = std::string(k.password);
-    wrong = wrong.empty() ? "x" : "#" + wrong.substr(1);
+    // Built with append: a literal in front of std::string's operator+ draws a false -Wrestrict
+    // from gcc 12 at -O3.
+    wrong = wrong.empty() ? "x" : std::string("#").append(wrong, 1);
     EXPECT_EQ(VerifyHashedPassword(wrong.c_str(), k.stored, 0), 329) << k.password;
   }
   // Line breaks and padding around a stored value are skipped by the decoder.

@@ -74,7 +74,9 @@ TEST_F(Trace, LineFormatCarriesTimestampPidAndThread) {
   for (size_t i : {3u, 7u, 10u, 15u}) EXPECT_EQ(stamp[i], ' ') << stamp;
   EXPECT_EQ(stamp[18], ':');
   EXPECT_EQ(stamp[21], ':');
-  std::string ids = "(" + std::to_string(getpid()) + ":" +
+  // Built with append: a literal in front of std::string's operator+ draws a false -Wrestrict
+  // from gcc 12 at -O3.
+  std::string ids = std::string("(").append(std::to_string(getpid())) + ":" +
                     std::to_string(static_cast<long>(pthread_self())) + ") hello";
   EXPECT_EQ(line.substr(24), " " + ids);
   // The stamp is the local time of the call, give or take a second.
@@ -178,7 +180,7 @@ TEST_F(Trace, DumpOfLongDataIsCutIntoLinesOf82) {
   EXPECT_EQ(lines[6], kRule);
   // Over 80 bytes the text starts on its own line; one inserted newline keeps the short form.
   EXPECT_EQ(Body(lines[7]), "X: ");
-  EXPECT_EQ(lines[8], "[" + std::string(81, 'z') + "]");
+  EXPECT_EQ(lines[8], std::string("[").append(81, 'z') + "]");
   EXPECT_EQ(Body(lines[9]), "X: [" + std::string(80, 'y') + "]");
 }
 
