@@ -190,6 +190,14 @@ ZQ_EXPORT uint32_t ZQIGetListEntryWithFields(ZQCallContext *context, const char 
                                              uint32_t maxEntries, ZQFlagByte flag,
                                              ZQEntryWithFieldsList *entries, uint32_t *matches,
                                              ZQStatusList *status);
+/* Entries drawn from several schemas: rows of aliased field values; the where and having
+ * qualifiers may be null, rows and matches are optional. */
+ZQ_EXPORT uint32_t ZQIGetListEntryWithMultiSchemaFields(
+    ZQCallContext *context, const ZQMultiSchemaQueryFromList2 *from,
+    const ZQMultiSchemaFieldFuncList *fields, const ZQMultiSchemaQualifierStruct2 *where,
+    const ZQMultiSchemaSortList *sort, uint32_t firstEntry, uint32_t maxEntries, ZQFlagByte flag,
+    const ZQMultiSchemaFieldIdList *groupBy, const ZQMultiSchemaQualifierStruct3 *having,
+    ZQMultiSchemaFieldFuncValueListList *rows, uint32_t *matches, ZQStatusList *status);
 /* 1 when both ids are given and equal part by part, else 0. */
 ZQ_EXPORT int32_t EntryIdListsEqual(const ZQEntryIdList *a, const ZQEntryIdList *b);
 
