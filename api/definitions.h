@@ -166,15 +166,16 @@ inline constexpr In SchemaRefIn(uint8_t arg, At<ZQWorkflowSchemaRef> at) {
   return Converted(arg, at, CopySchemaRefToHost, ReleaseSchemaRefCopy).Adding();
 }
 
-// Rows of a change and a create that share their attributes: the names' rows joined with the
-// attributes', and a create's rows, which send no bits.
-template <size_t N, size_t M>
-constexpr auto Join(const In (&a)[N], const In (&b)[M]) {
-  std::array<In, N + M> rows{};
-  for (size_t i = 0; i < N; ++i) rows[i] = a[i];
-  for (size_t i = 0; i < M; ++i) rows[N + i] = b[i];
+// Rows joined in order, for operations that share a run of rows.
+template <size_t... N>
+constexpr auto Join(const In (&...parts)[N]) {
+  std::array<In, (N + ...)> rows{};
+  size_t k = 0;
+  ([&] { for (const In &row : parts) rows[k++] = row; }(), ...);
   return rows;
 }
+
+// A create sends no bits: its rows are the change's without them.
 template <size_t N>
 constexpr auto WithoutBits(std::array<In, N> rows) {
   for (In &row : rows) row.bit = 0;

@@ -44,6 +44,11 @@ constexpr ReplyMember kListPointerReply[] = {
     ZQ_REPLY_MEMBER(ZQListPointerReturn, entries, reply::Held<FreeEntryWithFieldsList>),
     ZQ_REPLY_MEMBER(ZQListPointerReturn, status, reply::Status),
 };
+constexpr ReplyMember kMultiSchemaListReply[] = {
+    ZQ_REPLY_MEMBER(ZQMultiSchemaListPointerReturn, rows,
+                    reply::Held<FreeMultiSchemaFieldFuncValueListList>),
+    ZQ_REPLY_MEMBER(ZQMultiSchemaListPointerReturn, status, reply::Status),
+};
 constexpr ReplyMember kServiceEntryReply[] = {
     ZQ_REPLY_MEMBER(ZQServiceEntryReturn, values, reply::Routine<FreeFieldValueList>),
     ZQ_REPLY_MEMBER(ZQServiceEntryReturn, status, reply::Status),
@@ -263,6 +268,60 @@ struct GetListEntryWithFields : EntryListing<ZQListPointerReturn> {
       result.entries = nullptr;
     }
     HandMatches();
+    return {};
+  }
+};
+
+// Every input is copied, each with the copy of its own layout; the first copy that fails is
+// reported with its number under the operation's name.
+struct GetListEntryWithMultiSchemaFields
+    : Operation<ZQGetListEntryWithMultiSchemaFieldsArgs, ZQMultiSchemaListPointerReturn> {
+  static constexpr Op kId = Op::GetListEntryWithMultiSchemaFields;
+  static constexpr const auto &kReply = kMultiSchemaListReply;
+  const ZQMultiSchemaQueryFromList2 *from;
+  const ZQMultiSchemaFieldFuncList *fields;
+  const ZQMultiSchemaQualifierStruct2 *where;
+  const ZQMultiSchemaSortList *sort;
+  uint32_t firstEntry;
+  uint32_t maxEntries;
+  ZQFlagByte flag;
+  const ZQMultiSchemaFieldIdList *groupBy;
+  const ZQMultiSchemaQualifierStruct3 *having;
+  ZQMultiSchemaFieldFuncValueListList *rows;
+  uint32_t *matches;
+
+  void ClearOutputs() {
+    if (rows != nullptr) rows->count = 0;
+  }
+  Stop Prepare(Frame &frame) {
+    int rc = DupMultiSchemaQueryFromList2(&args.sources, from);
+    if (rc == 0) rc = DupMultiSchemaFieldFuncList(&args.fields, fields);
+    if (rc == 0) rc = DupMultiSchemaSortList(&args.sort, sort);
+    if (rc == 0) rc = DupMultiSchemaQualifierStruct2(&args.qualifier, where);
+    if (rc == 0) rc = DupMultiSchemaFieldIdList(&args.groupBy, groupBy);
+    if (rc == 0) rc = DupMultiSchemaQualifierStruct3(&args.having, having);
+    if (rc != 0) return frame.Error(static_cast<uint32_t>(rc), frame.row().detail);
+    args.firstEntry = firstEntry;
+    args.maxEntries = maxEntries;
+    args.flag = flag;
+    args.countWanted = matches != nullptr ? 1 : 0;
+    return {};
+  }
+  void Release() {
+    FreeMultiSchemaQueryFromList2(&args.sources, 0);
+    FreeMultiSchemaFieldFuncList(&args.fields, 0);
+    FreeMultiSchemaQualifierStruct2(&args.qualifier, 0);
+    FreeMultiSchemaSortList(&args.sort, 0);
+    FreeMultiSchemaFieldIdList(&args.groupBy, 0);
+    FreeMultiSchemaQualifierStruct3(&args.having, 0);
+  }
+  Stop HandOver(Frame &) {
+    if (rows != nullptr && result.rows != nullptr) {
+      *rows = *result.rows;
+      std::free(result.rows);
+      result.rows = nullptr;
+    }
+    if (matches != nullptr) *matches = result.matches;
     return {};
   }
 };
@@ -508,6 +567,27 @@ uint32_t ZQIGetListEntryWithFields(ZQCallContext *context, const char *schema,
   GetListEntryWithFields op;
   SetListing(op, schema, query, fields, sort, firstEntry, maxEntries, flag, matches);
   op.entries = entries;
+  return HostCall(op, context, status);
+}
+
+uint32_t ZQIGetListEntryWithMultiSchemaFields(
+    ZQCallContext *context, const ZQMultiSchemaQueryFromList2 *from,
+    const ZQMultiSchemaFieldFuncList *fields, const ZQMultiSchemaQualifierStruct2 *where,
+    const ZQMultiSchemaSortList *sort, uint32_t firstEntry, uint32_t maxEntries, ZQFlagByte flag,
+    const ZQMultiSchemaFieldIdList *groupBy, const ZQMultiSchemaQualifierStruct3 *having,
+    ZQMultiSchemaFieldFuncValueListList *rows, uint32_t *matches, ZQStatusList *status) {
+  GetListEntryWithMultiSchemaFields op;
+  op.from = from;
+  op.fields = fields;
+  op.where = where;
+  op.sort = sort;
+  op.firstEntry = firstEntry;
+  op.maxEntries = maxEntries;
+  op.flag = flag;
+  op.groupBy = groupBy;
+  op.having = having;
+  op.rows = rows;
+  op.matches = matches;
   return HostCall(op, context, status);
 }
 

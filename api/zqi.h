@@ -190,6 +190,14 @@ ZQ_EXPORT uint32_t ZQIGetListEntryWithFields(ZQCallContext *context, const char 
                                              uint32_t maxEntries, ZQFlagByte flag,
                                              ZQEntryWithFieldsList *entries, uint32_t *matches,
                                              ZQStatusList *status);
+/* Entries drawn from several schemas: rows of aliased field values; the where and having
+ * qualifiers may be null, rows and matches are optional. */
+ZQ_EXPORT uint32_t ZQIGetListEntryWithMultiSchemaFields(
+    ZQCallContext *context, const ZQMultiSchemaQueryFromList2 *from,
+    const ZQMultiSchemaFieldFuncList *fields, const ZQMultiSchemaQualifierStruct2 *where,
+    const ZQMultiSchemaSortList *sort, uint32_t firstEntry, uint32_t maxEntries, ZQFlagByte flag,
+    const ZQMultiSchemaFieldIdList *groupBy, const ZQMultiSchemaQualifierStruct3 *having,
+    ZQMultiSchemaFieldFuncValueListList *rows, uint32_t *matches, ZQStatusList *status);
 /* 1 when both ids are given and equal part by part, else 0. */
 ZQ_EXPORT int32_t EntryIdListsEqual(const ZQEntryIdList *a, const ZQEntryIdList *b);
 
@@ -596,6 +604,117 @@ ZQ_EXPORT uint32_t ZQIGetMultipleFilters(
     ZQAccountNameList *owners, ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries,
     ZQPropertyListList *properties, ZQIntList *trailingNumbers, ZQNameList *trailingNames,
     ZQStatusList *status);
+/* --- Fields
+ * A field is its schema's name and its id. Reads hand over only the outputs given; texts and
+ * list arrays handed over are the caller's to release. A field the host names with the empty
+ * text gets its id as decimal text. A change with nothing to change (the flags and the property
+ * list aside) adds warning 54 and does not reach the host. Names and owners longer than 254
+ * characters give 103. The workflow calls send no call context and copy no echo. */
+ZQ_EXPORT uint32_t ZQIGetField(ZQCallContext *context, const char *schema, uint32_t fieldId,
+                               char *fieldName, ZQFieldMapping *mapping, uint32_t *dataType,
+                               uint32_t *option, uint32_t *createMode, uint32_t *fourth,
+                               ZQValue *defaultValue, ZQPermissionList *permissions,
+                               ZQFieldLimit *limit, ZQDisplayInstanceList *display,
+                               char **helpText, ZQTimestamp *timestamp, char *owner,
+                               char *lastChangedBy, char **changeDiary,
+                               ZQPropertyList *properties, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIWfGetField(const char *schema, uint32_t fieldId, char *fieldName,
+                                 ZQFieldMapping *mapping, uint32_t *dataType, uint32_t *option,
+                                 uint32_t *createMode, uint32_t *fourth, ZQValue *defaultValue,
+                                 ZQPermissionList *permissions, ZQFieldLimit *limit,
+                                 ZQDisplayInstanceList *display, char **helpText,
+                                 ZQTimestamp *timestamp, char *owner, char *lastChangedBy,
+                                 char **changeDiary, ZQStatusList *status);
+/* Only bit 0 of flags is read. */
+ZQ_EXPORT uint32_t ZQISetField(ZQCallContext *context, const char *schema, uint32_t fieldId,
+                               const char *newName, const ZQFieldMapping *mapping,
+                               const uint32_t *option, const uint32_t *createMode,
+                               const uint32_t *fourth, const ZQValue *defaultValue,
+                               const ZQPermissionList *permissions, const ZQFieldLimit *limit,
+                               const ZQDisplayInstanceList *display, const char *helpText,
+                               const char *owner, const char *changeDiary, uint32_t flags,
+                               const ZQPropertyList *properties, ZQStatusList *status);
+/* fieldId: in, the id asked for; out, the id the host gave. */
+ZQ_EXPORT uint32_t ZQICreateField(ZQCallContext *context, const char *schema, uint32_t *fieldId,
+                                  uint8_t reserveId, const char *fieldName,
+                                  const ZQFieldMapping *mapping, uint32_t dataType,
+                                  uint32_t option, uint32_t createMode, uint32_t fourth,
+                                  const ZQValue *defaultValue,
+                                  const ZQPermissionList *permissions, const ZQFieldLimit *limit,
+                                  const ZQDisplayInstanceList *display, const char *helpText,
+                                  const char *owner, const char *changeDiary,
+                                  const ZQPropertyList *properties, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIDeleteField(ZQCallContext *context, const char *schema, uint32_t fieldId,
+                                  uint32_t option, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIDeleteMultipleFields(ZQCallContext *context, const char *schema,
+                                           const ZQNumericIdList *fieldIds, uint32_t option,
+                                           ZQStatusList *status);
+/* The output list is required (105 without it). */
+ZQ_EXPORT uint32_t ZQIGetListField(ZQCallContext *context, const char *schema, uint32_t selector,
+                                   ZQTimestamp changedSince, const ZQPropertyList *properties,
+                                   ZQNumericIdList *fieldIds, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIWfGetListField(const char *schema, uint32_t selector,
+                                     ZQTimestamp changedSince, ZQNumericIdList *fieldIds,
+                                     ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQIGetListFieldName(ZQCallContext *context, const char *schema,
+                                       ZQNameList *names, ZQStatusList *status);
+/* Parallel lists: element i of each describes field i of fieldIds. found is required (292). */
+ZQ_EXPORT uint32_t ZQIGetMultipleFields(
+    ZQCallContext *context, const char *schema, const ZQNumericIdList *fieldIds,
+    ZQFlagByteList *found, ZQNumericIdList *ids, ZQNameList *names, ZQFieldMappingList *mappings,
+    ZQIntList *dataTypes, ZQIntList *options, ZQIntList *createModes, ZQIntList *fourths,
+    ZQValueList *defaultValues, ZQPermissionListList *permissions, ZQFieldLimitList *limits,
+    ZQDisplayInstanceListList *displays, ZQTextList *helpTexts, ZQTimestampList *timestamps,
+    ZQAccountNameList *owners, ZQAccountNameList *lastChangedBy, ZQTextList *changeDiaries,
+    ZQPropertyListList *properties, ZQStatusList *status);
+
+/* --- Overlays
+ * The host's object references point into the caller's descriptions for the call. newId is
+ * required (105 without it). The name argument is not read, and the new overlay's name is not
+ * handed over. After success only the first word of the call context is copied back. */
+typedef struct ZQObjectReference {
+  ZQName name;
+  uint32_t type;
+  ZQName secondName;
+  ZQNumericId id;
+  uint32_t firstExtra;
+  uint32_t secondExtra;
+} ZQObjectReference;
+ZQ_EXPORT uint32_t ZQICreateOverlay(ZQCallContext *context, const ZQObjectReference *object,
+                                    const char *text, void *name, uint32_t *newId,
+                                    ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQICreateOverlayFromObject(ZQCallContext *context,
+                                              const ZQObjectReference *first,
+                                              const ZQObjectReference *second, const char *text,
+                                              void *name, uint32_t *newId, ZQStatusList *status);
+
+/* --- Several fields in one call
+ * Parallel lists: element i of each belongs to the field whose id is element i of ids. Lists
+ * given with a count of 0 count as absent where the interface allows it. Pointer lists hold one
+ * element pointer per field, null when that field gives no such attribute. The caller's lists are
+ * never changed or released, except ids after a successful create, which then holds the ids the
+ * host gave (the array it held before stays the caller's). The set adds to the caller's status
+ * list and hands over one status list per field through fieldStatus (required, 487). */
+ZQ_EXPORT uint32_t ZQICreateMultipleFields(
+    ZQCallContext *context, const char *schema, ZQNumericIdList *ids,
+    const ZQFlagByteList *reserveIds, const ZQTextList *names,
+    const ZQFieldMappingList *mappings, const ZQIntList *dataTypes, const ZQIntList *options,
+    const ZQIntList *createModes, const ZQIntList *fourths, const ZQPointerList *defaults,
+    const ZQPointerList *permissions, const ZQPointerList *limits,
+    const ZQPointerList *displays, const ZQTextList *helpTexts, const ZQTextList *owners,
+    const ZQTextList *diaries, const ZQPropertyListList *properties, ZQStatusList *status);
+ZQ_EXPORT uint32_t ZQISetMultipleFields(
+    ZQCallContext *context, const char *schema, const ZQNumericIdList *ids,
+    const ZQTextList *names, const ZQPointerList *mappings, const ZQPointerList *options,
+    const ZQPointerList *createModes, const ZQPointerList *fourths, const ZQPointerList *defaults,
+    const ZQPointerList *permissions, const ZQPointerList *limits,
+    const ZQPointerList *displays, const ZQTextList *helpTexts, const ZQTextList *owners,
+    const ZQTextList *diaries, const ZQIntList *further, const ZQPropertyListList *properties,
+    ZQStatusListList *fieldStatus, ZQStatusList *status);
+/* Release what the calls built into their records, and only that: the caller's texts, the
+ * caller's mappings (create) and further values (set) stay untouched. */
+ZQ_EXPORT void FreeCreateMultipleFieldsRequest(ZQCreateMultipleFieldsArgs *request);
+ZQ_EXPORT void FreeSetMultipleFieldsRequest(ZQSetMultipleFieldsArgs *request);
 
 /* --- Containers
  * No checks beyond warning 54; the flag is sent on every change and create and owns no change

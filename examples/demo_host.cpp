@@ -19,6 +19,7 @@
 #include "testhost/servicehost.h"
 #include "testhost/schemahost.h"
 #include "testhost/filterhost.h"
+#include "testhost/fieldhost.h"
 #include "testhost/exporthost.h"
 #include "testhost/testhost.h"
 
@@ -122,6 +123,10 @@ bool_t FieldValueListCodec(XDR *stream, void *list) {
   return gFieldValueCodec(stream, static_cast<ZQFieldValueList *>(list));
 }
 // The create record of a schema, which the host keeps as its definition.
+decltype(xdr_ZQCreateFieldArgs_G5c) *gCreateFieldCodec = nullptr;
+bool_t CreateFieldCodec(XDR *stream, void *record) {
+  return gCreateFieldCodec(stream, static_cast<ZQCreateFieldArgs_G5c *>(record));
+}
 decltype(xdr_ZQCreateSchemaArgs_G5c) *gCreateSchemaCodec = nullptr;
 bool_t CreateSchemaCodec(XDR *stream, void *record) {
   return gCreateSchemaCodec(stream, static_cast<ZQCreateSchemaArgs_G5c *>(record));
@@ -573,6 +578,39 @@ int main(int argc, char **argv) {
   freeActions(&readActions, 0);
   freeSchemaRef(&readSchemas, 0);
   ShowCalls(host);
+  {
+    std::printf("\nA field created and read back (the host keeps it):\n");
+    auto *createField = ZQ_LOAD(ZQICreateField);
+    auto *getField = ZQ_LOAD(ZQIGetField);
+    gCreateFieldCodec = ZQ_LOAD(xdr_ZQCreateFieldArgs_G5c);
+    host.SetCodecResolver([](const char *name) -> zq::testhost::Codec {
+      if (std::strcmp(name, "ZQFieldValueList") == 0) return &FieldValueListCodec;
+      if (std::strcmp(name, "ZQCreateSchemaArgs_G5c") == 0) return &CreateSchemaCodec;
+      if (std::strcmp(name, "ZQCreateFieldArgs_G5c") == 0) return &CreateFieldCodec;
+      return nullptr;
+    });
+    zq::testhost::ServeFields(host);
+    uint32_t fieldId = 536870913;
+    result = createField(&context, "Customers", &fieldId, 0, "Balance", nullptr, 2, 1, 1, 0,
+                         nullptr, nullptr, nullptr, nullptr, "What the customer owes", "Ada",
+                         nullptr, nullptr, &status);
+    std::printf("    ZQICreateField -> %u, field id %u\n", result, fieldId);
+    Expect(result == 0 && fieldId == 536870913, "the field created with the id asked for");
+    ShowCalls(host);
+    char fieldName[255] = "";
+    uint32_t dataType = 0;
+    char *fieldHelp = nullptr;
+    result = getField(&context, "Customers", fieldId, fieldName, nullptr, &dataType, nullptr,
+                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &fieldHelp, nullptr,
+                      nullptr, nullptr, nullptr, nullptr, &status);
+    std::printf("    ZQIGetField -> %u, \"%s\", data type %u, help \"%s\"\n", result, fieldName,
+                dataType, fieldHelp != nullptr ? fieldHelp : "");
+    Expect(result == 0 && std::strcmp(fieldName, "Balance") == 0 && dataType == 2 &&
+               fieldHelp != nullptr && std::strcmp(fieldHelp, "What the customer owes") == 0,
+           "the field read back as created");
+    std::free(fieldHelp);
+    ShowCalls(host);
+  }
   std::printf("\n%s\n", gSurprises == 0 ? "every answer as the interface promises"
                                           : "some answers were not as promised");
   return gSurprises == 0 ? 0 : 1;

@@ -104,4 +104,8 @@ bool_t ZqXdrFieldValue(XDR *xdrs, ZQFieldValue *pair) {
   return xdr_ZQFieldValue(xdrs, pair);
 }
 
+bool_t ZqXdrMultiSchemaFieldValue(XDR *xdrs, ZQMultiSchemaFieldValueStruct *pair) {
+  return xdr_ZQMultiSchemaFieldValueStruct(xdrs, pair);
+}
+
 }  // extern "C"

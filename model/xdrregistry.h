@@ -28,7 +28,9 @@ class Filler {
   }
   template <class T>
   void Number(T *v) {
-    if constexpr (sizeof(T) == 8) {
+    if constexpr (sizeof(T) == 8 && static_cast<T>(-1) > 0) {
+      *v = static_cast<T>(Next());  // unsigned longs travel as one 32-bit unit
+    } else if constexpr (sizeof(T) == 8) {
       *v = static_cast<T>(static_cast<int32_t>(Next())) / 8;
     } else {
       *v = static_cast<T>(Next());

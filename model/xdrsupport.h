@@ -43,6 +43,14 @@ inline bool_t FixedSlot(XDR *xdrs, char *slot, u_int size) {
   return TRUE;
 }
 
+// A 64-bit number sent as one 32-bit unit through the stream's long operation: a value that does
+// not fit fails to encode instead of being cut; decoding zero-extends.
+inline bool_t LongUnit(XDR *xdrs, unsigned long *value) {
+  if (xdrs->x_op == XDR_FREE) return TRUE;
+  if (xdrs->x_op == XDR_ENCODE && *value > 0xFFFFFFFFul) return FALSE;
+  return xdr_u_long(xdrs, value);
+}
+
 // The character an optional-character pointer points to, as xdr_char codes it (sign-extended
 // into one unit). libtirpc's xdr_char stores the character back even when encoding, and the
 // pointer may be a caller's read-only text: only decoding writes here.

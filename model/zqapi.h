@@ -187,8 +187,13 @@ typedef ZQFormQueryAction ZQTwoSchemaAssignments;
 #include "model/container_xdr.h"
 #include "model/fielddef_xdr.h"
 #include "model/fieldlimit_xdr.h"
+/* Queries over several schemas: sources under aliases, aliased fields, their trees and rows. */
+#include "model/multischema_xdr.h"
 
 ZQ_BEGIN_DECLS
+
+/* The item routine of an aliased field-value list. */
+ZQ_EXPORT bool_t ZqXdrMultiSchemaFieldValue(XDR *xdrs, ZQMultiSchemaFieldValueStruct *pair);
 
 /* Other names of the field-limit members and their lists. */
 typedef ZQEnumLimit ZQFieldLimitType6;

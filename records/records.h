@@ -16,6 +16,7 @@
 #include "records/entry_xdr.h"
 #include "records/schema_xdr.h"
 #include "records/newest_xdr.h"
+#include "records/multischema_xdr.h"
 #include "records/multifield_xdr.h"
 #include "records/menu_xdr.h"
 #include "records/filter_xdr.h"

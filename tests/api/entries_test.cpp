@@ -83,6 +83,8 @@ Host &EntryHost() {
   Bind<ZQGetListSQLArgs, ZQGetListSQLReturn>(host, 1586, "ZQGetListSQLArgs_G5");
   Bind<ZQServiceEntryArgs, ZQServiceEntryReturn>(host, 1537, "ZQServiceEntryArgs_G5");
   Bind<ZQGetListEntryArgs, ZQListPointerReturn>(host, 1603, "ZQGetListEntryArgs_G5");
+  Bind<ZQGetListEntryWithMultiSchemaFieldsArgs, ZQMultiSchemaListPointerReturn>(
+      host, 1666, "ZQGetListEntryWithMultiSchemaFieldsArgs_G5b");
   // A large value needs data to succeed.
   Bind<ZQGetEntryBLOBArgs, ZQBytesReturn>(host, 1529, "ZQGetEntryBLOBArgs_G5",
                                           [](const ZQGetEntryBLOBArgs &, ZQBytesReturn &r) {
@@ -170,6 +172,15 @@ std::vector<CallCase> CallCases() {
          FreeEntryWithFieldsList(&out, 0);
          return r;
        }},
+      {"multi-schema list", 1666, 171,
+       [](Caller &c) {
+         ZQMultiSchemaFieldFuncValueListList out{};
+         uint32_t r = ZQIGetListEntryWithMultiSchemaFields(&c.context, nullptr, nullptr, nullptr,
+                                                           nullptr, 0, 10, 0, nullptr, nullptr,
+                                                           &out, nullptr, &c.status);
+         FreeMultiSchemaFieldFuncValueListList(&out, 0);
+         return r;
+       }},
       // No number of its own: it announces the entry list's.
       {"service", 1537, 5,
        [](Caller &c) {
@@ -208,6 +219,7 @@ TEST(EntryCalls, AFailedHostCallReportsTheFunctionsName) {
       {"merge", false, "ZQIMergeEntry"},    {"list", false, "ZQIGetListEntry"},
       {"multiple", false, "ZQIGetMultipleEntries"}, {"sql", false, "ZQIGetListSQL"},
       {"blob", true, "ZQIGetEntryBLOB"},    {"list with fields", false, "ZQIGetListEntryEithFields"},
+      {"multi-schema list", true, "ZQIGetListEntryWithMultiSchemaFields"},
       {"service", true, "ZQIServiceEntry"},
   };
   const auto cases = CallCases();
@@ -277,6 +289,11 @@ TEST(EntryCalls, ANullStatusListEndsEveryCallWith4) {
   EXPECT_EQ(ZQIGetListSQL(&c.context, "select 1", 0, &rows, nullptr, nullptr), 4u);
   EXPECT_EQ(ZQIServiceEntry(&c.context, c.schema, &c.entry, nullptr, nullptr, nullptr, nullptr),
             4u);
+  ZQMultiSchemaFieldFuncValueListList cells{5, nullptr};
+  EXPECT_EQ(ZQIGetListEntryWithMultiSchemaFields(&c.context, nullptr, nullptr, nullptr, nullptr, 0,
+                                                 0, 0, nullptr, nullptr, &cells, nullptr, nullptr),
+            4u);
+  EXPECT_EQ(cells.count, 0u);  // cleared before the status list is tested
   EXPECT_TRUE(host.Calls().empty());
 }
 
@@ -1127,6 +1144,185 @@ TEST(EntryListWithFields, HandsOverTheHostsListOrReleasesIt) {
             2u);
   EXPECT_EQ(c.status.Entries(), (Entries{{2, 9905, "ZQIGetListEntryEithFields"}}));
   EXPECT_EQ(out.count, 0u);
+}
+
+// --- Entries drawn from several schemas
+
+// The caller's query: one source joined on a condition, two fields, a where condition over a
+// nested pair, a sort, a group-by field and a condition over groups; the caller's own memory.
+struct MultiSchemaQuery {
+  ZQMultiSchemaQualifierStruct2 joinLeaf{}, whereLeft{}, whereRight{};
+  ZQMultiSchemaQueryFromStruct2 item{};
+  ZQMultiSchemaQueryFromList2 from{1, &item};
+  ZQMultiSchemaFieldFuncStruct fieldItems[2] = {{"s", 7, 0}, {"s", 8, 3}};
+  ZQMultiSchemaFieldFuncList fields{2, fieldItems};
+  ZQMultiSchemaQualifierStruct2 where{};
+  ZQMultiSchemaSortStruct sortItem{{"s", 7}, 1};
+  ZQMultiSchemaSortList sort{1, &sortItem};
+  ZQMultiSchemaFieldIdStruct groupItem{"s", 8};
+  ZQMultiSchemaFieldIdList groupBy{1, &groupItem};
+  ZQMultiSchemaQualifierStruct3 having{};
+  MultiSchemaQuery() {
+    std::strcpy(item.source.u.schema, "Sales");
+    std::strcpy(item.alias, "s");
+    item.joinType = 2;
+    item.joinQualifier = &joinLeaf;
+    for (auto *leaf : {&joinLeaf, &whereLeft, &whereRight}) {
+      leaf->operation = 5;
+      std::strcpy(leaf->u.field.alias, "s");
+    }
+    whereLeft.u.field.fieldId = 7;
+    whereRight.u.field.fieldId = 8;
+    where.operation = 1;
+    where.u.andOr = {&whereLeft, &whereRight};
+    having.operation = 5;
+    having.u.field = {"s", 8, 3};
+  }
+};
+
+// Rows as the host builds them: cells of text values under their aliases.
+ZQMultiSchemaFieldFuncValueListList *HostRows(uint32_t n) {
+  ZQMultiSchemaFieldFuncValueListList rows{n, nullptr};
+  rows.items = static_cast<ZQMultiSchemaFieldFuncValueList *>(
+      std::calloc(n + 1, sizeof(ZQMultiSchemaFieldFuncValueList)));
+  for (uint32_t r = 0; r < n; ++r) {
+    rows.items[r] = {1, static_cast<ZQMultiSchemaFieldFuncValueStruct *>(
+                            std::calloc(1, sizeof(ZQMultiSchemaFieldFuncValueStruct)))};
+    ZQMultiSchemaFieldFuncValueStruct &cell = rows.items[r].items[0];
+    std::snprintf(cell.field.alias, sizeof cell.field.alias, "s");
+    cell.field.fieldId = 7;
+    cell.value.kind = 4;
+    cell.value.u.text = strdup(("row " + std::to_string(r)).c_str());
+  }
+  return zq::testhost::Held(rows);
+}
+
+TEST(EntryListMultiSchema, SendsCopiesOfEveryInputAndHandsOverTheRows) {
+  Host &host = EntryHost();
+  Caller c;
+  MultiSchemaQuery q;
+  uint32_t listed = 2;
+  Bind<ZQGetListEntryWithMultiSchemaFieldsArgs, ZQMultiSchemaListPointerReturn>(
+      host, 1666, "ZQGetListEntryWithMultiSchemaFieldsArgs_G5b",
+      [&](const ZQGetListEntryWithMultiSchemaFieldsArgs &a, ZQMultiSchemaListPointerReturn &r) {
+        // Copies, not the caller's memory, down to the leaves.
+        EXPECT_NE(a.sources.items, &q.item);
+        EXPECT_NE(a.sources.items[0].joinQualifier, &q.joinLeaf);
+        EXPECT_NE(a.fields.items, q.fieldItems);
+        EXPECT_NE(a.qualifier.u.andOr.left, &q.whereLeft);
+        EXPECT_NE(a.qualifier.u.andOr.right, &q.whereRight);
+        EXPECT_NE(a.sort.items, &q.sortItem);
+        EXPECT_NE(a.groupBy.items, &q.groupItem);
+        r.rows = listed != 0 ? HostRows(listed) : nullptr;
+        r.matches = 40;
+        return 1u;
+      });
+  ZQMultiSchemaFieldFuncValueListList rows{};
+  uint32_t matches = 0;
+  EXPECT_EQ(ZQIGetListEntryWithMultiSchemaFields(&c.context, &q.from, &q.fields, &q.where, &q.sort,
+                                                 3, 25, 1, &q.groupBy, &q.having, &rows, &matches,
+                                                 &c.status),
+            0u);
+  const auto calls = host.Calls();
+  ASSERT_EQ(Slots(calls), (std::vector<uint16_t>{1680, 1526, 1666, 1527}));
+  EXPECT_EQ(calls[1].second, 171u);
+  // The record as the host decodes it.
+  const auto &sent = Sent<ZQGetListEntryWithMultiSchemaFieldsArgs>(host.CallsOf(1666));
+  ASSERT_EQ(sent.sources.count, 1u);
+  EXPECT_EQ(sent.sources.items[0].source.kind, 0u);
+  EXPECT_STREQ(sent.sources.items[0].source.u.schema, "Sales");
+  EXPECT_STREQ(sent.sources.items[0].alias, "s");
+  EXPECT_EQ(sent.sources.items[0].joinType, 2u);
+  ASSERT_NE(sent.sources.items[0].joinQualifier, nullptr);
+  EXPECT_EQ(sent.sources.items[0].joinQualifier->operation, 5u);
+  ASSERT_EQ(sent.fields.count, 2u);
+  EXPECT_EQ(sent.fields.items[1].function, 3);
+  ASSERT_EQ(sent.qualifier.operation, 1u);
+  ASSERT_NE(sent.qualifier.u.andOr.right, nullptr);
+  EXPECT_EQ(sent.qualifier.u.andOr.right->u.field.fieldId, 8u);
+  ASSERT_EQ(sent.sort.count, 1u);
+  EXPECT_EQ(sent.sort.items[0].order, 1u);
+  EXPECT_EQ(sent.firstEntry, 3u);
+  EXPECT_EQ(sent.maxEntries, 25u);
+  EXPECT_EQ(sent.flag, 1u);
+  EXPECT_EQ(sent.countWanted, 1u);
+  ASSERT_EQ(sent.groupBy.count, 1u);
+  EXPECT_EQ(sent.groupBy.items[0].fieldId, 8u);
+  EXPECT_EQ(sent.having.operation, 5u);
+  EXPECT_EQ(sent.having.u.field.function, 3);
+  // The host's rows are the caller's now; the caller's query is untouched.
+  ASSERT_EQ(rows.count, 2u);
+  EXPECT_STREQ(rows.items[1].items[0].value.u.text, "row 1");
+  EXPECT_EQ(matches, 40u);
+  EXPECT_EQ(q.where.u.andOr.left, &q.whereLeft);
+  FreeMultiSchemaFieldFuncValueListList(&rows, 0);
+
+  // No where or group condition: their kinds alone; without a rows output the host's rows go
+  // whole (the leak checker sees them); without rows nothing comes.
+  host.ClearCalls();
+  EXPECT_EQ(ZQIGetListEntryWithMultiSchemaFields(&c.context, &q.from, nullptr, nullptr, nullptr, 0,
+                                                 0, 0, nullptr, nullptr, nullptr, nullptr,
+                                                 &c.status),
+            0u);
+  const auto &bare = Sent<ZQGetListEntryWithMultiSchemaFieldsArgs>(host.CallsOf(1666));
+  EXPECT_EQ(bare.qualifier.operation, 0u);
+  EXPECT_EQ(bare.having.operation, 0u);
+  EXPECT_EQ(bare.countWanted, 0u);
+  EXPECT_EQ(bare.fields.count, 0u);
+  listed = 0;
+  rows = {9, nullptr};
+  EXPECT_EQ(ZQIGetListEntryWithMultiSchemaFields(&c.context, &q.from, nullptr, nullptr, nullptr, 0,
+                                                 0, 0, nullptr, nullptr, &rows, nullptr,
+                                                 &c.status),
+            0u);
+  EXPECT_EQ(rows.count, 0u);
+  EXPECT_EQ(rows.items, nullptr);
+
+  // A failed call merges the reply's messages, hands nothing over and releases the rows.
+  listed = 3;
+  host.SetAnswer(1666, 0);
+  host.SetReplyStatus(1666, {{1, 77, "host says", "why"}});
+  EXPECT_EQ(ZQIGetListEntryWithMultiSchemaFields(&c.context, &q.from, &q.fields, &q.where, &q.sort,
+                                                 0, 0, 0, &q.groupBy, &q.having, &rows, &matches,
+                                                 &c.status),
+            2u);
+  EXPECT_EQ(c.status.Entries(),
+            (Entries{{2, 9905, "ZQIGetListEntryWithMultiSchemaFields"}, {1, 77, "why"}}));
+  EXPECT_EQ(rows.count, 0u);
+}
+
+// A copy that fails ends the call before the host with the copy's number under the operation's
+// name; what was copied is released.
+TEST(EntryListMultiSchema, EveryFailedCopyIsReportedAndLeavesNothing) {
+  Host &host = EntryHost();
+  Binding plain = host.BindingOf(1666);
+  plain.argsCodec = nullptr;  // snapshots would allocate through the library's codecs
+  host.Bind(1666, plain);
+  MultiSchemaQuery q;
+  auto call = [&](Caller &c) {
+    return ZQIGetListEntryWithMultiSchemaFields(&c.context, &q.from, &q.fields, &q.where, &q.sort,
+                                                0, 0, 0, &q.groupBy, &q.having, nullptr, nullptr,
+                                                &c.status);
+  };
+  {
+    Caller warm;
+    call(warm);
+  }
+  const int points = zq::test::ForEachAllocationFailure([&] {
+    host.ClearCalls();
+    Caller c;
+    const uint32_t r = call(c);
+    if (!zq::test::InjectedFailure()) {
+      EXPECT_EQ(r, 0u);
+      return;
+    }
+    EXPECT_TRUE(host.CallsOf(1666).empty());
+    EXPECT_TRUE(host.CallsOf(1526).empty());
+    EXPECT_EQ(r, 2u);
+    EXPECT_EQ(c.status.Entries(), (Entries{{2, 300, "ZQIGetListEntryWithMultiSchemaFields"}}));
+  });
+  // items, join, fields, where's two children, sort, group-by: at least one failure each
+  EXPECT_GE(points, 7);
 }
 
 }  // namespace

@@ -17,14 +17,8 @@ namespace {
 
 using namespace zq::test;
 
-struct Generation {
-  const char *type;
-  const char *payload;  // kinds that code a payload after the kind word
-  const char *alone;    // kinds that code the kind word alone
-};
-
 // Transcribed from the tables of the three unions; every other kind fails.
-const Generation kGenerations[] = {
+const UnionKinds kGenerations[] = {
     {"ZQAssignmentV1", "1-7", "0"},
     {"ZQAssignmentV2", "1-7", "0"},
     {"ZQAssignment", "1-8", "0"},
@@ -47,7 +41,7 @@ const Generation kGenerations[] = {
 };
 
 TEST(ActionKinds, EachGenerationCodesItsOwnKinds) {
-  for (const Generation &g : kGenerations) ExpectUnionKinds(g.type, g.payload, g.alone, 30);
+  ExpectUnionKinds(kGenerations, 30);
 }
 
 TEST(AssignmentWire, TextsPointersAndCalls) {

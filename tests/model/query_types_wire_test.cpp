@@ -20,12 +20,6 @@ namespace {
 
 using namespace zq::test;
 
-struct UnionKinds {
-  const char *type;
-  const char *payload;
-  const char *alone;
-};
-
 // Transcribed from the tables of the unions; every other kind up to 120 fails.
 const UnionKinds kUnions[] = {
     {"ZQQualifierStructV1", "1-4", "0"},
@@ -46,7 +40,7 @@ const UnionKinds kUnions[] = {
 };
 
 TEST(QueryTypeKinds, EachGenerationCodesItsOwnKinds) {
-  for (const UnionKinds &u : kUnions) ExpectUnionKinds(u.type, u.payload, u.alone, 120);
+  ExpectUnionKinds(kUnions, 120);
 }
 
 // --- Qualifier tree

@@ -97,6 +97,19 @@ inline void ExpectUnionKinds(const char *type, const std::string &payloadKinds,
   }
 }
 
+// One row of a union's kind table: the kinds that code a payload after the kind word and those
+// that code the word alone.
+struct UnionKinds {
+  const char *type;
+  const char *payload;
+  const char *alone;
+};
+
+template <size_t N>
+void ExpectUnionKinds(const UnionKinds (&table)[N], unsigned maxKind) {
+  for (const UnionKinds &u : table) ExpectUnionKinds(u.type, u.payload, u.alone, maxKind);
+}
+
 }  // namespace zq::test
 
 #endif

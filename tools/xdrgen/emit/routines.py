@@ -154,9 +154,9 @@ class Routines:
         out.append('      memset(static_cast<void *>(&dst->u), 0, sizeof dst->u);')
         out.append('      break;')
 
-    def dup_stmts(self, ft, d, s, out, ind, dcount=None, scount=None, copied=False):
+    def dup_stmts(self, ft, d, s, out, ind, dcount=None, scount=None, copied=False, alloc=False):
         """Deep-copy s into d (d zeroed, or with `copied` already a byte copy of s); on failure
-        set rc and goto fail."""
+        set rc and goto fail. With `alloc` a pointer gets its block whether or not s has one."""
         if ft.kind == 'text':
             out.append(f"{ind}if ({s} && ({d} = zq_strdup({s})) == nullptr) {{")
             out.append(f"{ind}  rc = 300;")
@@ -179,16 +179,22 @@ class Routines:
             out.append(f"{ind}if ((rc = {fn}(&{d}, &{s})) != 0) goto fail;")
         elif ft.kind == 'ptr':
             el = self.ctype(ft.elem)
-            out.append(f"{ind}if ({s}) {{")
+            out.append(f"{ind}{{" if alloc else f"{ind}if ({s}) {{")
             out.append(f"{ind}  {d} = static_cast<{el} *>(zq_calloc(1, {self.pointee_size(ft)}));")
             out.append(f"{ind}  if ({d} == nullptr) {{")
             out.append(f"{ind}    rc = 300;")
             out.append(f"{ind}    goto fail;")
             out.append(f"{ind}  }}")
+            inner = ind + '  '
+            if alloc:
+                out.append(f"{inner}if ({s}) {{")
+                inner += '  '
             if self.m.owns(ft.elem):
-                self.dup_stmts(ft.elem, f"(*{d})", f"(*{s})", out, ind + '  ')
+                self.dup_stmts(ft.elem, f"(*{d})", f"(*{s})", out, inner)
             else:
-                out.append(f"{ind}  *{d} = *{s};")
+                out.append(f"{inner}*{d} = *{s};")
+            if alloc:
+                out.append(f"{ind}  }}")
             out.append(f"{ind}}}")
         elif ft.kind == 'vec':
             out.append(f"{ind}for (u_int i = 0; i < {ft.n}u; ++i) {{")
@@ -254,9 +260,12 @@ class Routines:
                 else:
                     out.append(f"  memset(static_cast<void *>(&dst->{f.name}), 0, "
                                f"sizeof dst->{f.name});")
+            r = self.dup_of(t.name)
+            alloc = r.alloc if r is not None else ()
             for f in owning:
                 self.dup_stmts(f.ft, f"dst->{f.name}", f"src->{f.name}", out, '  ',
-                               f"dst->{f.name}Count", f"src->{f.name}Count")
+                               f"dst->{f.name}Count", f"src->{f.name}Count",
+                               alloc=f.name in alloc)
         elif t.kind == 'union':
             out.append("  *dst = *src;")
             out.append(f"  switch (src->{t.disc}) {{")

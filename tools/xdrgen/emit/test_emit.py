@@ -191,6 +191,27 @@ class Routines(unittest.TestCase):
         for t in ('D', 'C'):
             self.assertNotIn('sizeof dst->u)', '\n'.join(e.dup_body(m.types[t])))
 
+    def test_pointers_a_copy_always_allocates(self):
+        m = model('union Q on op\n  0 -\n  1 t text\nend\nstruct N\n  a Q*\n  b Q*\nend\n'
+                  'dup DupN N alloc b')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        body = '\n'.join(e.dup_body(m.types['N']))
+        a, _, b = body.partition('dst->b = ')
+        self.assertIn('if (src->a) {\n    dst->a = ', a)   # copied only when there
+        self.assertIn('{\n    dst->b = ', body)            # always a block of its own ...
+        self.assertIn('if (src->b) {', b)                   # ... filled from a source that has one
+        for bad in ('dup DupN N alloc c', 'dup DupN N alloc a', 'dup DupQ Q alloc t'):
+            with self.subTest(bad=bad):
+                with self.assertRaises(DescriptionError) as cm:
+                    model('union Q on op\n  1 t text\nend\nstruct N\n  a Q\n  b Q*\nend\n' + bad)
+                self.assertIn('no pointer member', str(cm.exception))
+
+    def test_unsigned_long_travels_as_one_unit(self):
+        m = model('struct P\n  n u64\n  k u32\nend')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+        self.assertEqual(e.ctype(m.types['P'].fields[0].ft), 'unsigned long')
+        self.assertIn('zq::gen::LongUnit(xdrs, &objp->n)', '\n'.join(e.codec_body(m.types['P'])))
+
 
 class Files(unittest.TestCase):
     def test_files_and_exports(self):

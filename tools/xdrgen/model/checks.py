@@ -95,6 +95,10 @@ class Checks:
                 fail(r.loc, 'cap applies to the copy of a list')
             if r.slot and r.what != 'free':
                 fail(r.loc, "'slot' applies to a release")
+            for m in r.alloc:
+                ft = self.member_ft(t.prim(), m) if t.prim().kind == 'struct' else None
+                if ft is None or ft.kind != 'ptr':
+                    fail(r.loc, f"'{t.name}' has no pointer member '{m}' to allocate")
             for m, v in r.reset:
                 self.check_reset(t, m, v, r.loc)
 

@@ -84,6 +84,7 @@ class Routine:
     nullsrc: str = 'zero'
     lossy: bool = False  # a copy that by its definition (or a member's) does not reproduce every source
     others: str = 'copied'  # a union value without an arm: its payload 'copied' or left 'empty'
+    alloc: tuple = ()  # pointer members a copy always allocates (zeroed when the source has none)
 
 
 @dataclass

@@ -13,6 +13,7 @@ SCALARS = {
     'u32': ('uint32_t', 'xdr_u_int'),
     'i32': ('int32_t', 'xdr_int'),
     'u8': ('unsigned char', 'xdr_u_char'),
+    'u64': ('unsigned long', 'zq::gen::LongUnit'),  # one 32-bit unit through the stream's long
     'double': ('double', 'xdr_double'),
     'bool': ('bool_t', 'xdr_bool'),
     'char': ('char', 'xdr_char'),

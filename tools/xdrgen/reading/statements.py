@@ -174,9 +174,10 @@ class Parser(LineReader):
 
     def stmt_dup(self, line, w, loc, file, hand=False):
         if len(w) < 3:
-            fail(loc, "expected 'dup NAME TYPE [cap 10|100] [nullsrc zero|keep] [others copied|empty]'")
+            fail(loc, "expected 'dup NAME TYPE [cap 10|100] [nullsrc zero|keep] [others copied|empty] "
+                 "[alloc a,b]'")
         opts = parse_options(w[3:], loc, {'cap': True, 'nullsrc': True, 'lossy': False,
-                                          'others': True})
+                                          'others': True, 'alloc': True})
         r = Routine(w[1], 'dup', w[2], loc, hand=hand, lossy='lossy' in opts)
         if 'cap' in opts:
             if not opts['cap'].isdigit() or int(opts['cap']) < 1:
@@ -188,6 +189,7 @@ class Parser(LineReader):
         r.others = opts.get('others', 'copied')
         if r.others not in ('copied', 'empty'):
             fail(loc, "others is 'copied' or 'empty'")
+        r.alloc = tuple(m for m in opts.get('alloc', '').split(',') if m)
         self.routines.append(r)
 
     def stmt_hand(self, line, w, loc, file):
