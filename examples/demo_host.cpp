@@ -456,11 +456,11 @@ int main(int argc, char **argv) {
   std::free(location.u.buffer.data);
   ShowCalls(host);
 
-  std::printf("\n7b. A line for the host's trace log, then workflow's own create, change and "
+  std::printf("\n8. A line for the host's trace log, then workflow's own create, change and "
               "read of an entry:\n");
   RunTraceAndWorkflow(host);
 
-  std::printf("\n8. A schema created, its help text changed, and read back (the host keeps it):\n");
+  std::printf("\n9. A schema created, its help text changed, and read back (the host keeps it):\n");
   zq::testhost::ServeSchemas(host);
   ZQCompoundSchema compound{};
   compound.kind = 1;  // a schema of its own entries
@@ -498,7 +498,7 @@ int main(int argc, char **argv) {
   std::free(help);
   freeSort(&readSort, 0);
 
-  std::printf("\n9. Definitions imported in windows-1252, kept by the host in its UTF-8, exported"
+  std::printf("\n10. Definitions imported in windows-1252, kept by the host in its UTF-8, exported"
               " back:\n");
   auto definitions = std::make_shared<zq::testhost::DefinitionText>();
   zq::testhost::ServeExports(host, definitions);
@@ -532,7 +532,7 @@ int main(int argc, char **argv) {
   Expect(result == 0 && written == static_cast<long>(inUtf8.size()),
          "the packed export written unpacked");
   ShowCalls(host);
-  std::printf("\n10. A filter created, its order and enable flag changed, and read back:\n");
+  std::printf("\n11. A filter created, its order and enable flag changed, and read back:\n");
   zq::testhost::ServeFilters(host);
   ZQName filterSchemas[1] = {"Customers"};
   ZQNameList filterSchemaList{1, filterSchemas};
@@ -579,7 +579,7 @@ int main(int argc, char **argv) {
   freeSchemaRef(&readSchemas, 0);
   ShowCalls(host);
   {
-    std::printf("\nA field created and read back (the host keeps it):\n");
+    std::printf("\n12. A field created and read back (the host keeps it):\n");
     auto *createField = ZQ_LOAD(ZQICreateField);
     auto *getField = ZQ_LOAD(ZQIGetField);
     gCreateFieldCodec = ZQ_LOAD(xdr_ZQCreateFieldArgs_G5c);
