@@ -74,7 +74,7 @@ constexpr Out kGetActiveLinkOut[] = {
     Moved(17, ZQ_FIELD(GetReply, extraNumber)),
     FixedName(18, ZQ_FIELD(GetReply, extraName)),
 };
-constexpr Spec kGetActiveLink{Kind::Read, kGetByNameIn, kGetActiveLinkOut, {},
+constexpr Plan kGetActiveLink{Kind::Read, kGetByNameIn, kGetActiveLinkOut, {},
                               offsetof(GetArgs, mask)};
 
 // Set and create share their attributes after the name(s); the create passes its numbers by
@@ -130,7 +130,7 @@ using SetArgs = ZQSetActiveLinkArgs;
 constexpr In kSetActiveLinkNames[] = {Name(0, ZQ_FIELD(SetArgs, name)),
                                       NewName(1, ZQ_FIELD(SetArgs, newName))};
 constexpr auto kSetActiveLinkIn = Join(kSetActiveLinkNames, Attributes<SetArgs, 2>::kRows);
-constexpr Spec kSetActiveLink{Kind::Change, kSetActiveLinkIn, {}, kActiveLinkRules<2>,
+constexpr Plan kSetActiveLink{Kind::Change, kSetActiveLinkIn, {}, kActiveLinkRules<2>,
                               offsetof(SetArgs, mask)};
 
 // The create takes every attribute as given: a null schema reference is kind 0, a null trailing
@@ -143,7 +143,7 @@ constexpr auto CreateRows() {
   return rows;
 }
 constexpr auto kCreateActiveLinkIn = CreateRows();
-constexpr Spec kCreateActiveLink{Kind::Create, kCreateActiveLinkIn, {}, kActiveLinkRules<1>};
+constexpr Plan kCreateActiveLink{Kind::Create, kCreateActiveLinkIn, {}, kActiveLinkRules<1>};
 
 using MultipleArgs = ZQGetMultipleByNamesArgs;
 // Every list given is cleared by its count only; its array pointer stays as the caller left it.
@@ -169,7 +169,7 @@ constexpr Out kGetMultipleActiveLinksOut[] = {
     List(20, ZQ_FIELD(MultipleReply, extraNumbers)),
     List(21, ZQ_FIELD(MultipleReply, extraNames)),
 };
-constexpr Spec kGetMultipleActiveLinks{Kind::ReadSeveral, kMultipleByNamesIn,
+constexpr Plan kGetMultipleActiveLinks{Kind::ReadSeveral, kMultipleByNamesIn,
                                        kGetMultipleActiveLinksOut, {},
                                        offsetof(MultipleArgs, mask)};
 

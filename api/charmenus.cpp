@@ -63,7 +63,7 @@ constexpr Out kGetCharMenuOut[] = {
     TextOut(7, ZQ_FIELD(GetReply, changeDiary)).Bit(4),
     List(8, ZQ_FIELD(GetReply, properties)).Bit(8),
 };
-constexpr Spec kGetCharMenu{Kind::Read, kGetCharMenuIn, kGetCharMenuOut, {},
+constexpr Plan kGetCharMenu{Kind::Read, kGetCharMenuIn, kGetCharMenuOut, {},
                             offsetof(GetArgs, mask)};
 
 // Set and create share their attributes after the name(s).
@@ -84,7 +84,7 @@ constexpr In kSetCharMenuNames[] = {Name(0, ZQ_FIELD(SetArgs, name)),
                                     NewName(1, ZQ_FIELD(SetArgs, newName))};
 constexpr auto kSetCharMenuIn = Join(kSetCharMenuNames, Attributes<SetArgs, 2>::kRows);
 constexpr Rule kSetCharMenuRules[] = {Within(2, 1, 3, 207)};
-constexpr Spec kSetCharMenu{Kind::Change, kSetCharMenuIn, {}, kSetCharMenuRules,
+constexpr Plan kSetCharMenu{Kind::Change, kSetCharMenuIn, {}, kSetCharMenuRules,
                             offsetof(SetArgs, mask)};
 
 using CreateArgs = ZQCreateCharMenuArgs;
@@ -92,7 +92,7 @@ constexpr In kCreateCharMenuName[] = {Name(0, ZQ_FIELD(CreateArgs, name))};
 constexpr auto kCreateCharMenuIn =
     WithoutBits(Join(kCreateCharMenuName, Attributes<CreateArgs, 1>::kRows));
 constexpr Rule kCreateCharMenuRules[] = {Within(1, 1, 3, 207)};
-constexpr Spec kCreateCharMenu{Kind::Create, kCreateCharMenuIn, {}, kCreateCharMenuRules};
+constexpr Plan kCreateCharMenu{Kind::Create, kCreateCharMenuIn, {}, kCreateCharMenuRules};
 
 using ListArgs = ZQGetListCharMenuArgs;
 constexpr In kGetListCharMenuIn[] = {
@@ -103,7 +103,7 @@ constexpr In kGetListCharMenuIn[] = {
 };
 constexpr Out kGetListCharMenuOut[] = {NameListOut(4, ZQ_FIELD(ZQNameListReturn, names))};
 constexpr Rule kGetListCharMenuRules[] = {Required(4, 105)};
-constexpr Spec kGetListCharMenu{Kind::List, kGetListCharMenuIn, kGetListCharMenuOut,
+constexpr Plan kGetListCharMenu{Kind::List, kGetListCharMenuIn, kGetListCharMenuOut,
                                 kGetListCharMenuRules};
 
 using MultipleArgs = ZQGetMultipleByNamesArgs;
@@ -119,7 +119,7 @@ constexpr Out kGetMultipleCharMenusOut[] = {
     TextListOut(10, ZQ_FIELD(MultipleReply, changeDiaries)).Bit(256).Clearing(Clear::Whole),
     List(11, ZQ_FIELD(MultipleReply, properties)).Bit(512).Clearing(Clear::Whole),
 };
-constexpr Spec kGetMultipleCharMenus{Kind::ReadSeveral, kMultipleByNamesIn,
+constexpr Plan kGetMultipleCharMenus{Kind::ReadSeveral, kMultipleByNamesIn,
                                      kGetMultipleCharMenusOut, {},
                                      offsetof(MultipleArgs, mask)};
 

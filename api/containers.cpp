@@ -77,7 +77,7 @@ constexpr Out kGetContainerOut[] = {
     TextOut(13, ZQ_FIELD(GetReply, changeDiary)).Bit(256),
     List(14, ZQ_FIELD(GetReply, properties)).Bit(512),
 };
-constexpr Spec kGetContainer{Kind::Read, kGetContainerIn, kGetContainerOut, {},
+constexpr Plan kGetContainer{Kind::Read, kGetContainerIn, kGetContainerOut, {},
                              offsetof(GetArgs, mask)};
 
 // Set and create share their attributes after the name(s), at the same distances; the flag owns
@@ -106,18 +106,18 @@ using SetArgs = ZQSetContainerArgs;
 constexpr In kSetContainerNames[] = {Name(0, ZQ_FIELD(SetArgs, name)),
                                      NewName(1, ZQ_FIELD(SetArgs, newName))};
 constexpr auto kSetContainerIn = Join(kSetContainerNames, Attributes<SetArgs, 2>::kRows);
-constexpr Spec kSetContainer{Kind::Change, kSetContainerIn, {}, {}, offsetof(SetArgs, mask)};
+constexpr Plan kSetContainer{Kind::Change, kSetContainerIn, {}, {}, offsetof(SetArgs, mask)};
 
 using CreateArgs = ZQCreateContainerArgs;
 constexpr In kCreateContainerName[] = {Name(0, ZQ_FIELD(CreateArgs, name))};
 constexpr auto kCreateContainerIn =
     WithoutBits(Join(kCreateContainerName, Attributes<CreateArgs, 1>::kRows));
-constexpr Spec kCreateContainer{Kind::Create, kCreateContainerIn};
+constexpr Plan kCreateContainer{Kind::Create, kCreateContainerIn};
 
 using DeleteArgs = ZQDeleteByNameArgs;
 constexpr In kDeleteContainerIn[] = {Name(0, ZQ_FIELD(DeleteArgs, name)),
                                      Number(1, ZQ_FIELD(DeleteArgs, option))};
-constexpr Spec kDeleteContainer{Kind::Delete, kDeleteContainerIn};
+constexpr Plan kDeleteContainer{Kind::Delete, kDeleteContainerIn};
 
 using ListArgs = ZQGetListContainerArgs;
 constexpr In kGetListContainerIn[] = {
@@ -130,7 +130,7 @@ constexpr In kGetListContainerIn[] = {
 };
 constexpr Out kGetListContainerOut[] = {List(5, ZQ_FIELD(ListReply, containers))};
 constexpr Rule kGetListContainerRules[] = {Required(5, 105)};
-constexpr Spec kGetListContainer{Kind::List, kGetListContainerIn, kGetListContainerOut,
+constexpr Plan kGetListContainer{Kind::List, kGetListContainerIn, kGetListContainerOut,
                                  kGetListContainerRules};
 
 using MultipleArgs = ZQGetMultipleContainersArgs;
@@ -162,7 +162,7 @@ constexpr Out kGetMultipleContainersOut[] = {
     TextListOut(19, ZQ_FIELD(MultipleReply, changeDiaries)).Bit(8192),
     List(20, ZQ_FIELD(MultipleReply, properties)).Bit(16384),
 };
-constexpr Spec kGetMultipleContainers{Kind::ReadSeveral, kGetMultipleContainersIn,
+constexpr Plan kGetMultipleContainers{Kind::ReadSeveral, kGetMultipleContainersIn,
                                       kGetMultipleContainersOut, {}, offsetof(MultipleArgs, mask)};
 
 using GetContainerOp =

@@ -114,8 +114,8 @@ void ReleaseSchemaRefCopy(void *field) {
   reply::RunCodecFree(reinterpret_cast<xdrproc_t>(xdr_ZQWorkflowSchemaRef), field);
 }
 
-void ClearOutputs(const Spec &spec, Argv argv, bool afterReset) {
-  for (const Out &out : spec.outputs) {
+void ClearOutputs(const Plan &plan, Argv argv, bool afterReset) {
+  for (const Out &out : plan.outputs) {
     auto *caller = static_cast<char *>(const_cast<void *>(Arg(argv, out.arg)));
     if (caller == nullptr) continue;
     if (afterReset) {
@@ -142,8 +142,8 @@ void ClearOutputs(const Spec &spec, Argv argv, bool afterReset) {
 }
 
 // The rules of one side of the call-context fill, in order.
-Stop ApplyRules(const Spec &spec, Argv argv, Frame &frame, bool afterFill) {
-  for (const Rule &rule : spec.rules) {
+Stop ApplyRules(const Plan &plan, Argv argv, Frame &frame, bool afterFill) {
+  for (const Rule &rule : plan.rules) {
     if (rule.afterFill != afterFill || !Fails(rule, argv)) continue;
     const uint32_t value = frame.Add(rule.severity, rule.number);
     if (rule.severity >= 2) return value;
@@ -151,17 +151,17 @@ Stop ApplyRules(const Spec &spec, Argv argv, Frame &frame, bool afterFill) {
   return {};
 }
 
-Stop Check(const Spec &spec, Argv argv, Frame &frame) {
-  if (spec.kind == Kind::Change) {
+Stop Check(const Plan &plan, Argv argv, Frame &frame) {
+  if (plan.kind == Kind::Change) {
     bool change = false;
-    for (const In &in : spec.inputs) {
+    for (const In &in : plan.inputs) {
       change = change || (in.bit != 0 && in.counted && IsGiven(in, argv));
     }
     if (!change) return frame.Add(1, 54);
   }
-  if (Stop stop = ApplyRules(spec, argv, frame, false)) return stop;
+  if (Stop stop = ApplyRules(plan, argv, frame, false)) return stop;
   // The record's name slots hold 254 characters: after the operation's own checks.
-  for (const In &in : spec.inputs) {
+  for (const In &in : plan.inputs) {
     if ((in.pass == Pass::Name || in.pass == Pass::NewName) && TooLong(Arg(argv, in.arg))) {
       return frame.Error(kNameTooLong);
     }
@@ -169,18 +169,18 @@ Stop Check(const Spec &spec, Argv argv, Frame &frame) {
   return {};
 }
 
-Stop Prepare(const Spec &spec, Argv argv, Frame &frame, void *args, uint64_t &copied) {
-  if (Stop stop = ApplyRules(spec, argv, frame, true)) return stop;
+Stop Prepare(const Plan &plan, Argv argv, Frame &frame, void *args, uint64_t &copied) {
+  if (Stop stop = ApplyRules(plan, argv, frame, true)) return stop;
   uint32_t mask = 0;
-  for (size_t i = 0; i < spec.inputs.size(); ++i) {
-    const In &in = spec.inputs[i];
+  for (size_t i = 0; i < plan.inputs.size(); ++i) {
+    const In &in = plan.inputs[i];
     char *field = FieldAt(args, in.field);
     const bool given = IsGiven(in, argv);
     if (!given) {
       FillAbsent(in, field);
       continue;
     }
-    if (spec.kind == Kind::Change) mask |= in.bit;
+    if (plan.kind == Kind::Change) mask |= in.bit;
     if (in.pass != Pass::Copy) {
       Fill(in, Arg(argv, in.arg), field);
       continue;
@@ -191,24 +191,24 @@ Stop Prepare(const Spec &spec, Argv argv, Frame &frame, void *args, uint64_t &co
       return in.failure == OnFailure::Add ? frame.Error(number) : number;
     }
   }
-  if (spec.kind == Kind::Read || spec.kind == Kind::ReadSeveral) {
-    for (const Out &out : spec.outputs) {
+  if (plan.kind == Kind::Read || plan.kind == Kind::ReadSeveral) {
+    for (const Out &out : plan.outputs) {
       if (Arg(argv, out.arg) != nullptr) mask |= out.bit;
     }
   }
-  if (spec.mask != kNoField) std::memcpy(FieldAt(args, spec.mask), &mask, sizeof mask);
+  if (plan.mask != kNoField) std::memcpy(FieldAt(args, plan.mask), &mask, sizeof mask);
   return {};
 }
 
-void Release(const Spec &spec, void *args, uint64_t &copied) {
-  for (size_t i = 0; i < spec.inputs.size(); ++i) {
-    if ((copied & (uint64_t{1} << i)) != 0) spec.inputs[i].release(FieldAt(args, spec.inputs[i].field));
+void Release(const Plan &plan, void *args, uint64_t &copied) {
+  for (size_t i = 0; i < plan.inputs.size(); ++i) {
+    if ((copied & (uint64_t{1} << i)) != 0) plan.inputs[i].release(FieldAt(args, plan.inputs[i].field));
   }
   copied = 0;
 }
 
-void HandOver(const Spec &spec, Argv argv, const Frame &frame, void *result) {
-  for (const Out &out : spec.outputs) {
+void HandOver(const Plan &plan, Argv argv, const Frame &frame, void *result) {
+  for (const Out &out : plan.outputs) {
     auto *caller = static_cast<char *>(const_cast<void *>(Arg(argv, out.arg)));
     if (caller == nullptr) continue;
     char *field = FieldAt(result, out.field);

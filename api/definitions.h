@@ -6,13 +6,13 @@
 //   struct GetThing : Definition<GetThing, ZQGetByNameArgs, ZQGetThingReturn> {
 //     static constexpr Op kId = Op::GetThing;             // its row of the operation table
 //     static constexpr const auto &kReply = kThingReply;  // what its reply holds (reply.h)
-//     static constexpr const Spec &kSpec = kGetThing;     // its rows below
+//     static constexpr const Plan &kPlan = kGetThing;     // its rows below
 //   };
 //
 // and its export packs the caller's arguments (context and status list aside) into one array of
 // pointers, a value argument by its address: Run<GetThing>(context, status, {name, &option, out}).
 //
-// The Spec lists, by argument position:
+// The Plan lists, by argument position:
 //   In     an input: the record field it fills, its change bit, how it is passed (caller's
 //          pointer, a u32 read through it, bytes copied whole, a copy by routine), when it counts
 //          as given and what the record takes when it is absent;
@@ -286,7 +286,7 @@ inline constexpr Rule Within(uint8_t arg, uint32_t low, uint32_t high, uint32_t 
 
 // ---- One operation
 
-struct Spec {
+struct Plan {
   Kind kind;
   std::span<const In> inputs;
   std::span<const Out> outputs = {};
@@ -298,43 +298,43 @@ struct Spec {
 using Argv = const void *const *;
 
 // The engine's steps, on the operation's rows.
-void ClearOutputs(const Spec &spec, Argv argv, bool afterReset);
-Stop Check(const Spec &spec, Argv argv, Frame &frame);
+void ClearOutputs(const Plan &plan, Argv argv, bool afterReset);
+Stop Check(const Plan &plan, Argv argv, Frame &frame);
 // Fills the record; `copied` records the inputs whose copy must be released.
-Stop Prepare(const Spec &spec, Argv argv, Frame &frame, void *args, uint64_t &copied);
-void Release(const Spec &spec, void *args, uint64_t &copied);
-void HandOver(const Spec &spec, Argv argv, const Frame &frame, void *result);
+Stop Prepare(const Plan &plan, Argv argv, Frame &frame, void *args, uint64_t &copied);
+void Release(const Plan &plan, void *args, uint64_t &copied);
+void HandOver(const Plan &plan, Argv argv, const Frame &frame, void *result);
 
 template <class Self, class Args, class Result>
 struct Definition : Operation<Args, Result> {
   Argv argv = nullptr;
   uint64_t copied = 0;
 
-  void ClearOutputs() { def::ClearOutputs(Self::kSpec, argv, false); }
-  void AfterReset(Frame &) { def::ClearOutputs(Self::kSpec, argv, true); }
-  Stop Check(Frame &frame) { return def::Check(Self::kSpec, argv, frame); }
+  void ClearOutputs() { def::ClearOutputs(Self::kPlan, argv, false); }
+  void AfterReset(Frame &) { def::ClearOutputs(Self::kPlan, argv, true); }
+  Stop Check(Frame &frame) { return def::Check(Self::kPlan, argv, frame); }
   Stop Prepare(Frame &frame) {
-    return def::Prepare(Self::kSpec, argv, frame, &this->args, copied);
+    return def::Prepare(Self::kPlan, argv, frame, &this->args, copied);
   }
-  void Release() { def::Release(Self::kSpec, &this->args, copied); }
+  void Release() { def::Release(Self::kPlan, &this->args, copied); }
   Stop HandOver(Frame &frame) {
-    def::HandOver(Self::kSpec, argv, frame, &this->result);
+    def::HandOver(Self::kPlan, argv, frame, &this->result);
     return {};
   }
 };
 
 // An operation that is its rows and nothing more.
-template <Op Id, class Args, class Result, const auto &Reply, const Spec &Rows>
+template <Op Id, class Args, class Result, const auto &Reply, const Plan &Rows>
 struct Plain : Definition<Plain<Id, Args, Result, Reply, Rows>, Args, Result> {
   static constexpr Op kId = Id;
   static constexpr const auto &kReply = Reply;
-  static constexpr const Spec &kSpec = Rows;
+  static constexpr const Plan &kPlan = Rows;
 };
 
 template <class O>
 uint32_t Run(ZQCallContext *context, ZQStatusList *status,
              std::initializer_list<const void *> arguments) {
-  static_assert(O::kSpec.inputs.size() + O::kSpec.outputs.size() <= 64);
+  static_assert(O::kPlan.inputs.size() + O::kPlan.outputs.size() <= 64);
   O op;
   op.argv = arguments.begin();
   return HostCall(op, context, status);

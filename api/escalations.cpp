@@ -59,7 +59,7 @@ constexpr Out kGetEscalationOut[] = {
     TextOut(11, ZQ_FIELD(GetReply, changeDiary)).Bit(16),
     List(12, ZQ_FIELD(GetReply, properties)).Bit(32),
 };
-constexpr Spec kGetEscalation{Kind::Read, kGetByNameIn, kGetEscalationOut, {},
+constexpr Plan kGetEscalation{Kind::Read, kGetByNameIn, kGetEscalationOut, {},
                               offsetof(GetArgs, mask)};
 
 // Set and create share their attributes after the name(s). The action lists are the caller's
@@ -85,7 +85,7 @@ constexpr In kSetEscalationNames[] = {Name(0, ZQ_FIELD(SetArgs, name)),
                                       NewName(1, ZQ_FIELD(SetArgs, newName))};
 constexpr auto kSetEscalationIn = Join(kSetEscalationNames, Attributes<SetArgs, 2>::kRows);
 constexpr Rule kSetEscalationRules[] = {Within(3, 1, 1, 8923), Within(4, 0, 1, 251)};
-constexpr Spec kSetEscalation{Kind::Change, kSetEscalationIn, {}, kSetEscalationRules,
+constexpr Plan kSetEscalation{Kind::Change, kSetEscalationIn, {}, kSetEscalationRules,
                               offsetof(SetArgs, mask)};
 
 // The create record has no absent form of the time criterion: without one nothing is sent.
@@ -95,7 +95,7 @@ constexpr auto kCreateEscalationIn =
     WithoutBits(Join(kCreateEscalationName, Attributes<CreateArgs, 1>::kRows));
 constexpr Rule kCreateEscalationRules[] = {Required(1, 233), Within(2, 1, 1, 8923),
                                            Within(3, 0, 1, 251)};
-constexpr Spec kCreateEscalation{Kind::Create, kCreateEscalationIn, {}, kCreateEscalationRules};
+constexpr Plan kCreateEscalation{Kind::Create, kCreateEscalationIn, {}, kCreateEscalationRules};
 
 using MultipleArgs = ZQGetMultipleByNamesArgs;
 constexpr Out kGetMultipleEscalationsOut[] = {
@@ -114,7 +114,7 @@ constexpr Out kGetMultipleEscalationsOut[] = {
     TextListOut(14, ZQ_FIELD(MultipleReply, changeDiaries)).Bit(4096).Clearing(Clear::Whole),
     List(15, ZQ_FIELD(MultipleReply, properties)).Bit(8192).Clearing(Clear::Whole),
 };
-constexpr Spec kGetMultipleEscalations{Kind::ReadSeveral, kMultipleByNamesIn,
+constexpr Plan kGetMultipleEscalations{Kind::ReadSeveral, kMultipleByNamesIn,
                                        kGetMultipleEscalationsOut, {},
                                        offsetof(MultipleArgs, mask)};
 

@@ -137,7 +137,7 @@ constexpr Out kGetFieldOut[] = {
     TerminatedText(16, ZQ_FIELD(GetReply, changeDiary)).Bit(64),
     Moved(kGetProperties, ZQ_FIELD(GetReply, properties)),
 };
-constexpr Spec kGetField{Kind::Read, kGetFieldIn, kGetFieldOut, {}, offsetof(GetArgs, mask)};
+constexpr Plan kGetField{Kind::Read, kGetFieldIn, kGetFieldOut, {}, offsetof(GetArgs, mask)};
 
 // Set and create share the default value's copy and the attributes after it.
 template <class Args, uint8_t Default>
@@ -185,7 +185,7 @@ constexpr Rule kSetFieldRules[] = {
     Within(5, 1, 2, 119),
     {kSetDefault, Test::Custom, 180, 0, 0, 2, SetDefaultTooLong},
 };
-constexpr Spec kSetField{Kind::Change, kSetFieldIn, {}, kSetFieldRules, offsetof(SetArgs, mask)};
+constexpr Plan kSetField{Kind::Change, kSetFieldIn, {}, kSetFieldRules, offsetof(SetArgs, mask)};
 
 // ---- Create
 
@@ -238,7 +238,7 @@ constexpr Rule kCreateFieldRules[] = {
     {kCreateDefault, Test::Custom, 180, 0, 0, 2, CreateDefaultTooLong},
     {kCreateDefault, Test::Custom, 166, 0, 0, 2, DefaultOfOtherType},
 };
-constexpr Spec kCreateField{Kind::Create, kCreateFieldIn, kCreateFieldOut, kCreateFieldRules};
+constexpr Plan kCreateField{Kind::Create, kCreateFieldIn, kCreateFieldOut, kCreateFieldRules};
 
 // ---- Delete
 
@@ -246,7 +246,7 @@ using DeleteArgs = ZQDeleteFieldArgs;
 constexpr In kDeleteFieldIn[] = {Name(0, ZQ_FIELD(DeleteArgs, formName)),
                                  Number(1, ZQ_FIELD(DeleteArgs, fieldId)),
                                  Number(2, ZQ_FIELD(DeleteArgs, option))};
-constexpr Spec kDeleteField{Kind::Delete, kDeleteFieldIn};
+constexpr Plan kDeleteField{Kind::Delete, kDeleteFieldIn};
 
 using DeleteSeveralArgs = ZQDeleteMultipleFieldsArgs;
 constexpr In kDeleteMultipleFieldsIn[] = {
@@ -254,7 +254,7 @@ constexpr In kDeleteMultipleFieldsIn[] = {
     Number(2, ZQ_FIELD(DeleteSeveralArgs, option)),
     Copied<DupNumericIdList, FreeNumericIdList>(1, ZQ_FIELD(DeleteSeveralArgs, fieldIds)),
 };
-constexpr Spec kDeleteMultipleFields{Kind::Delete, kDeleteMultipleFieldsIn};
+constexpr Plan kDeleteMultipleFields{Kind::Delete, kDeleteMultipleFieldsIn};
 
 // ---- Lists
 
@@ -267,13 +267,13 @@ constexpr In kGetListFieldIn[] = {
 };
 constexpr Out kGetListFieldOut[] = {List(4, ZQ_FIELD(ZQIdListReturn, ids))};
 constexpr Rule kGetListFieldRules[] = {Required(4, 105)};
-constexpr Spec kGetListField{Kind::List, kGetListFieldIn, kGetListFieldOut, kGetListFieldRules};
+constexpr Plan kGetListField{Kind::List, kGetListFieldIn, kGetListFieldOut, kGetListFieldRules};
 
 using NamesArgs = ZQGetListFieldNameArgs;
 constexpr In kGetListFieldNameIn[] = {Name(0, ZQ_FIELD(NamesArgs, name))};
 constexpr Out kGetListFieldNameOut[] = {List(1, ZQ_FIELD(ZQGetListFieldNameReturn, names))};
 constexpr Rule kGetListFieldNameRules[] = {Required(1, 105)};
-constexpr Spec kGetListFieldName{Kind::List, kGetListFieldNameIn, kGetListFieldNameOut,
+constexpr Plan kGetListFieldName{Kind::List, kGetListFieldNameIn, kGetListFieldNameOut,
                                  kGetListFieldNameRules};
 
 // ---- Read several
@@ -304,7 +304,7 @@ constexpr Out kGetMultipleFieldsOut[] = {
     List(19, ZQ_FIELD(MultipleReply, properties)).Bit(131072),
 };
 constexpr Rule kGetMultipleFieldsRules[] = {Required(2, 292)};
-constexpr Spec kGetMultipleFields{Kind::ReadSeveral, kGetMultipleFieldsIn, kGetMultipleFieldsOut,
+constexpr Plan kGetMultipleFields{Kind::ReadSeveral, kGetMultipleFieldsIn, kGetMultipleFieldsOut,
                                   kGetMultipleFieldsRules, offsetof(MultipleArgs, mask)};
 
 // ---- The operations
@@ -314,7 +314,7 @@ struct GetFieldOp : Definition<GetFieldOp<Id>, GetArgs, GetReply> {
   using Base = Definition<GetFieldOp<Id>, GetArgs, GetReply>;
   static constexpr Op kId = Id;
   static constexpr const auto &kReply = kGetFieldReply;
-  static constexpr const Spec &kSpec = kGetField;
+  static constexpr const Plan &kPlan = kGetField;
 
   void ClearOutputs() {
     Base::ClearOutputs();
@@ -343,7 +343,7 @@ struct SetFieldOp : Definition<SetFieldOp, SetArgs, ZQStatusReturn> {
   using Base = Definition<SetFieldOp, SetArgs, ZQStatusReturn>;
   static constexpr Op kId = Op::SetField;
   static constexpr const auto &kReply = kStatusReturnReply;
-  static constexpr const Spec &kSpec = kSetField;
+  static constexpr const Plan &kPlan = kSetField;
 
   // The flags and the property list carry their bits only beside a change of another kind.
   Stop Prepare(Frame &frame) {
@@ -357,36 +357,36 @@ struct SetFieldOp : Definition<SetFieldOp, SetArgs, ZQStatusReturn> {
 struct CreateFieldOp : Definition<CreateFieldOp, CreateArgs, ZQCreateFieldReturn> {
   static constexpr Op kId = Op::CreateField;
   static constexpr const auto &kReply = kCreateFieldReply;
-  static constexpr const Spec &kSpec = kCreateField;
+  static constexpr const Plan &kPlan = kCreateField;
 };
 struct DeleteFieldOp : Definition<DeleteFieldOp, DeleteArgs, ZQStatusReturn> {
   static constexpr Op kId = Op::DeleteField;
   static constexpr const auto &kReply = kStatusReturnReply;
-  static constexpr const Spec &kSpec = kDeleteField;
+  static constexpr const Plan &kPlan = kDeleteField;
 };
 struct DeleteMultipleFieldsOp
     : Definition<DeleteMultipleFieldsOp, DeleteSeveralArgs, ZQStatusReturn> {
   static constexpr Op kId = Op::DeleteMultipleFields;
   static constexpr const auto &kReply = kStatusReturnReply;
-  static constexpr const Spec &kSpec = kDeleteMultipleFields;
+  static constexpr const Plan &kPlan = kDeleteMultipleFields;
 };
 template <Op Id>
 struct GetListFieldOp : Definition<GetListFieldOp<Id>, ListArgs, ZQIdListReturn> {
   static constexpr Op kId = Id;
   static constexpr const auto &kReply = kIdListReply;
-  static constexpr const Spec &kSpec = kGetListField;
+  static constexpr const Plan &kPlan = kGetListField;
 };
 struct GetListFieldNameOp
     : Definition<GetListFieldNameOp, NamesArgs, ZQGetListFieldNameReturn> {
   static constexpr Op kId = Op::GetListFieldName;
   static constexpr const auto &kReply = kFieldNamesReply;
-  static constexpr const Spec &kSpec = kGetListFieldName;
+  static constexpr const Plan &kPlan = kGetListFieldName;
 };
 struct GetMultipleFieldsOp
     : Definition<GetMultipleFieldsOp, MultipleArgs, ZQGetMultipleFieldsReturn> {
   static constexpr Op kId = Op::GetMultipleFields;
   static constexpr const auto &kReply = kGetMultipleFieldsReply;
-  static constexpr const Spec &kSpec = kGetMultipleFields;
+  static constexpr const Plan &kPlan = kGetMultipleFields;
 };
 
 }  // namespace

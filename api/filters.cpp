@@ -67,7 +67,7 @@ constexpr Out kGetFilterOut[] = {
     Moved(14, ZQ_FIELD(GetReply, extraNumber)),
     FixedName(15, ZQ_FIELD(GetReply, extraName)),
 };
-constexpr Spec kGetFilter{Kind::Read, kGetFilterIn, kGetFilterOut, {}, offsetof(GetArgs, mask)};
+constexpr Plan kGetFilter{Kind::Read, kGetFilterIn, kGetFilterOut, {}, offsetof(GetArgs, mask)};
 
 // Set and create share their attributes after the name(s); the create passes its numbers by
 // value (here by their address), which always counts as given.
@@ -101,7 +101,7 @@ using SetArgs = ZQSetFilterArgs;
 constexpr In kSetFilterNames[] = {Name(0, ZQ_FIELD(SetArgs, name)),
                                   NewName(1, ZQ_FIELD(SetArgs, newName))};
 constexpr auto kSetFilterIn = Join(kSetFilterNames, Attributes<SetArgs, 2>::kRows);
-constexpr Spec kSetFilter{Kind::Change, kSetFilterIn, {}, kFilterRules<2>,
+constexpr Plan kSetFilter{Kind::Change, kSetFilterIn, {}, kFilterRules<2>,
                           offsetof(SetArgs, mask)};
 
 // The create takes every attribute as given: a null schema reference is kind 0, a null trailing
@@ -114,12 +114,12 @@ constexpr auto CreateRows() {
   return rows;
 }
 constexpr auto kCreateFilterIn = CreateRows();
-constexpr Spec kCreateFilter{Kind::Create, kCreateFilterIn, {}, kFilterRules<1>};
+constexpr Plan kCreateFilter{Kind::Create, kCreateFilterIn, {}, kFilterRules<1>};
 
 using DeleteArgs = ZQDeleteByNameArgs;
 constexpr In kDeleteFilterIn[] = {Name(0, ZQ_FIELD(DeleteArgs, name)),
                                   Number(1, ZQ_FIELD(DeleteArgs, option))};
-constexpr Spec kDeleteFilter{Kind::Delete, kDeleteFilterIn};
+constexpr Plan kDeleteFilter{Kind::Delete, kDeleteFilterIn};
 
 using ListArgs = ZQGetListBySchemaArgs;
 constexpr In kGetListFilterIn[] = {
@@ -129,7 +129,7 @@ constexpr In kGetListFilterIn[] = {
 };
 constexpr Out kGetListFilterOut[] = {NameListOut(3, ZQ_FIELD(ZQNameListReturn, names))};
 constexpr Rule kGetListFilterRules[] = {Required(3, 105)};
-constexpr Spec kGetListFilter{Kind::List, kGetListFilterIn, kGetListFilterOut,
+constexpr Plan kGetListFilter{Kind::List, kGetListFilterIn, kGetListFilterOut,
                               kGetListFilterRules};
 
 using MultipleArgs = ZQGetMultipleByNamesArgs;
@@ -157,7 +157,7 @@ constexpr Out kGetMultipleFiltersOut[] = {
     List(17, ZQ_FIELD(MultipleReply, extraNumbers)).Clearing(Clear::Whole),
     List(18, ZQ_FIELD(MultipleReply, extraNames)).Clearing(Clear::Whole),
 };
-constexpr Spec kGetMultipleFilters{Kind::ReadSeveral, kGetMultipleFiltersIn,
+constexpr Plan kGetMultipleFilters{Kind::ReadSeveral, kGetMultipleFiltersIn,
                                    kGetMultipleFiltersOut, {}, offsetof(MultipleArgs, mask)};
 
 using GetFilterOp = Plain<Op::GetFilter, GetArgs, GetReply, kGetFilterReply, kGetFilter>;

@@ -187,7 +187,7 @@ constexpr Out kGetSchemaOut[] = {
     TextOut(15, ZQ_FIELD(GetReply, changeDiary)).Bit(128),
     List(16, ZQ_FIELD(GetReply, properties)).Bit(256),
 };
-constexpr Spec kGetSchema{Kind::Read, kGetSchemaIn, kGetSchemaOut, {},
+constexpr Plan kGetSchema{Kind::Read, kGetSchemaIn, kGetSchemaOut, {},
                           offsetof(GetArgs, mask)};
 
 // Set and create share their attributes, one position apart (the set's new name).
@@ -219,7 +219,7 @@ using SetArgs = ZQSetSchemaArgs;
 constexpr In kSetSchemaNames[] = {Name(0, ZQ_FIELD(SetArgs, name)),
                                   NewName(1, ZQ_FIELD(SetArgs, newName))};
 constexpr auto kSetSchemaIn = Join(kSetSchemaNames, Attributes<SetArgs, 2>::kRows);
-constexpr Spec kSetSchema{Kind::Change, kSetSchemaIn, {}, {}, offsetof(SetArgs, mask)};
+constexpr Plan kSetSchema{Kind::Change, kSetSchemaIn, {}, {}, offsetof(SetArgs, mask)};
 
 using CreateArgs = ZQCreateSchemaArgs;
 constexpr In kCreateSchemaName[] = {Name(0, ZQ_FIELD(CreateArgs, name))};
@@ -227,12 +227,12 @@ constexpr auto kCreateSchemaIn =
     WithoutBits(Join(kCreateSchemaName, Attributes<CreateArgs, 1>::kRows));
 // The compound schema is the one attribute a schema cannot do without.
 constexpr Rule kCreateSchemaRules[] = {Required(1, 233)};
-constexpr Spec kCreateSchema{Kind::Create, kCreateSchemaIn, {}, kCreateSchemaRules};
+constexpr Plan kCreateSchema{Kind::Create, kCreateSchemaIn, {}, kCreateSchemaRules};
 
 using DeleteArgs = ZQDeleteByNameArgs;
 constexpr In kDeleteSchemaIn[] = {Name(0, ZQ_FIELD(DeleteArgs, name)),
                                   Number(1, ZQ_FIELD(DeleteArgs, option))};
-constexpr Spec kDeleteSchema{Kind::Delete, kDeleteSchemaIn};
+constexpr Plan kDeleteSchema{Kind::Delete, kDeleteSchemaIn};
 
 using ListArgs = ZQGetListSchemaArgs;
 constexpr In kGetListSchemaIn[] = {
@@ -244,7 +244,7 @@ constexpr In kGetListSchemaIn[] = {
 };
 constexpr Out kGetListSchemaOut[] = {NameListOut(5, ZQ_FIELD(ZQNameListReturn, names))};
 constexpr Rule kGetListSchemaRules[] = {Required(5, 105)};
-constexpr Spec kGetListSchema{Kind::List, kGetListSchemaIn, kGetListSchemaOut,
+constexpr Plan kGetListSchema{Kind::List, kGetListSchemaIn, kGetListSchemaOut,
                               kGetListSchemaRules};
 
 using MultipleArgs = ZQGetMultipleSchemasArgs;
@@ -275,41 +275,41 @@ constexpr Out kGetMultipleSchemasOut[] = {
     TextListOut(20, ZQ_FIELD(MultipleReply, changeDiaries)).Bit(8192),
     List(21, ZQ_FIELD(MultipleReply, properties)).Bit(16384),
 };
-constexpr Spec kGetMultipleSchemas{Kind::ReadSeveral, kGetMultipleSchemasIn,
+constexpr Plan kGetMultipleSchemas{Kind::ReadSeveral, kGetMultipleSchemasIn,
                                    kGetMultipleSchemasOut, {}, offsetof(MultipleArgs, mask)};
 
 template <Op Id>
 struct GetSchemaOp : Definition<GetSchemaOp<Id>, GetArgs, GetReply> {
   static constexpr Op kId = Id;
   static constexpr const auto &kReply = kGetSchemaReply;
-  static constexpr const Spec &kSpec = kGetSchema;
+  static constexpr const Plan &kPlan = kGetSchema;
 };
 struct SetSchemaOp : Definition<SetSchemaOp, SetArgs, ZQStatusReturn> {
   static constexpr Op kId = Op::SetSchema;
   static constexpr const auto &kReply = kStatusReturnReply;
-  static constexpr const Spec &kSpec = kSetSchema;
+  static constexpr const Plan &kPlan = kSetSchema;
 };
 struct CreateSchemaOp : Definition<CreateSchemaOp, CreateArgs, ZQStatusReturn> {
   static constexpr Op kId = Op::CreateSchema;
   static constexpr const auto &kReply = kStatusReturnReply;
-  static constexpr const Spec &kSpec = kCreateSchema;
+  static constexpr const Plan &kPlan = kCreateSchema;
 };
 struct DeleteSchemaOp : Definition<DeleteSchemaOp, DeleteArgs, ZQStatusReturn> {
   static constexpr Op kId = Op::DeleteSchema;
   static constexpr const auto &kReply = kStatusReturnReply;
-  static constexpr const Spec &kSpec = kDeleteSchema;
+  static constexpr const Plan &kPlan = kDeleteSchema;
 };
 template <Op Id>
 struct GetListSchemaOp : Definition<GetListSchemaOp<Id>, ListArgs, ZQNameListReturn> {
   static constexpr Op kId = Id;
   static constexpr const auto &kReply = kNameListReturnReply;
-  static constexpr const Spec &kSpec = kGetListSchema;
+  static constexpr const Plan &kPlan = kGetListSchema;
 };
 struct GetMultipleSchemasOp
     : Definition<GetMultipleSchemasOp, MultipleArgs, ZQGetMultipleSchemasReturn> {
   static constexpr Op kId = Op::GetMultipleSchemas;
   static constexpr const auto &kReply = kGetMultipleSchemasReply;
-  static constexpr const Spec &kSpec = kGetMultipleSchemas;
+  static constexpr const Plan &kPlan = kGetMultipleSchemas;
 };
 
 }  // namespace

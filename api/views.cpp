@@ -80,7 +80,7 @@ constexpr Out kGetVUIOut[] = {
     TextOut(10, ZQ_FIELD(GetReply, changeDiary)).Bit(4),
     List(11, ZQ_FIELD(GetReply, properties)).Bit(32).Clearing(Clear::CountAfterReset),
 };
-constexpr Spec kGetVUI{Kind::Read, kGetVUIIn, kGetVUIOut, {}, offsetof(GetArgs, mask)};
+constexpr Plan kGetVUI{Kind::Read, kGetVUIIn, kGetVUIOut, {}, offsetof(GetArgs, mask)};
 
 // Set and create share their attributes after the schema and the id, at the same positions. The
 // view name counts as a change whenever it is given.
@@ -105,7 +105,7 @@ constexpr Rule kSetVUIRules[] = {kLocaleBound<3>};
 constexpr Rule kCreateVUIRules[] = {Required(1, 178), kLocaleBound<3>};
 
 using SetArgs = ZQSetVUIArgs;
-constexpr Spec kSetVUI{Kind::Change, Attributes<SetArgs>::kRows, {}, kSetVUIRules,
+constexpr Plan kSetVUI{Kind::Change, Attributes<SetArgs>::kRows, {}, kSetVUIRules,
                        offsetof(SetArgs, mask)};
 
 // The id asked for comes in through the caller's pointer, the new view's id goes out through it.
@@ -117,12 +117,12 @@ constexpr auto CreateRows() {
 }
 constexpr auto kCreateVUIIn = CreateRows();
 constexpr Out kCreateVUIOut[] = {Moved(1, ZQ_FIELD(ZQCreateVUIReturn, fieldId))};
-constexpr Spec kCreateVUI{Kind::Create, kCreateVUIIn, kCreateVUIOut, kCreateVUIRules};
+constexpr Plan kCreateVUI{Kind::Create, kCreateVUIIn, kCreateVUIOut, kCreateVUIRules};
 
 using DeleteArgs = ZQDeleteVUIArgs;
 constexpr In kDeleteVUIIn[] = {Name(0, ZQ_FIELD(DeleteArgs, formName)),
                                Number(1, ZQ_FIELD(DeleteArgs, viewId))};
-constexpr Spec kDeleteVUI{Kind::Delete, kDeleteVUIIn};
+constexpr Plan kDeleteVUI{Kind::Delete, kDeleteVUIIn};
 
 // The property list goes as the caller's header: nothing is copied.
 using ListArgs = ZQGetListVUIArgs;
@@ -133,7 +133,7 @@ constexpr In kGetListVUIIn[] = {
 };
 constexpr Out kGetListVUIOut[] = {List(3, ZQ_FIELD(ListReply, ids))};
 constexpr Rule kGetListVUIRules[] = {Required(3, 105)};
-constexpr Spec kGetListVUI{Kind::List, kGetListVUIIn, kGetListVUIOut, kGetListVUIRules};
+constexpr Plan kGetListVUI{Kind::List, kGetListVUIIn, kGetListVUIOut, kGetListVUIRules};
 
 using MultipleArgs = ZQGetMultipleVUIsArgs;
 constexpr In kGetMultipleVUIsIn[] = {
@@ -159,7 +159,7 @@ constexpr Out kGetMultipleVUIsOut[] = {
 };
 // The call context is filled before the schema name is required.
 constexpr Rule kGetMultipleVUIsRules[] = {Required(0, 233).AfterFill()};
-constexpr Spec kGetMultipleVUIs{Kind::ReadSeveral, kGetMultipleVUIsIn, kGetMultipleVUIsOut,
+constexpr Plan kGetMultipleVUIs{Kind::ReadSeveral, kGetMultipleVUIsIn, kGetMultipleVUIsOut,
                                 kGetMultipleVUIsRules, offsetof(MultipleArgs, mask)};
 
 using GetVUIOp = Plain<Op::GetVUI, GetArgs, GetReply, kGetVUIReply, kGetVUI>;

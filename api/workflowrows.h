@@ -8,7 +8,7 @@ namespace zq::api::def {
 
 inline constexpr In kDeleteByNameIn[] = {Name(0, ZQ_FIELD(ZQDeleteByNameArgs, name)),
                                          Number(1, ZQ_FIELD(ZQDeleteByNameArgs, option))};
-inline constexpr Spec kDeleteByName{Kind::Delete, kDeleteByNameIn};
+inline constexpr Plan kDeleteByName{Kind::Delete, kDeleteByNameIn};
 
 // Schema name ("" for none), changed-since time, properties copied; the names list required.
 inline constexpr In kListBySchemaIn[] = {
@@ -18,7 +18,7 @@ inline constexpr In kListBySchemaIn[] = {
 };
 inline constexpr Out kListBySchemaOut[] = {NameListOut(3, ZQ_FIELD(ZQNameListReturn, names))};
 inline constexpr Rule kListBySchemaRules[] = {Required(3, 105)};
-inline constexpr Spec kListBySchema{Kind::List, kListBySchemaIn, kListBySchemaOut,
+inline constexpr Plan kListBySchema{Kind::List, kListBySchemaIn, kListBySchemaOut,
                                     kListBySchemaRules};
 
 // The read by name's input, and the multiple read's: the names asked for copied, the time.

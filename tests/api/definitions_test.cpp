@@ -57,13 +57,13 @@ constexpr Rule kChangeRules[] = {
     Within(2, 0, 1, 251),
     Within(4, 1, 1, 8923),
 };
-constexpr Spec kChange{Kind::Change, kChangeIn, {}, kChangeRules, offsetof(ChangeArgs, mask)};
+constexpr Plan kChange{Kind::Change, kChangeIn, {}, kChangeRules, offsetof(ChangeArgs, mask)};
 
 // On a row of the table: its slot, number and permission.
 struct ChangeOp : Definition<ChangeOp, ChangeArgs, ZQStatusReturn> {
   static constexpr Op kId = Op::SetEscalation;
   static constexpr const auto &kReply = kStatusReturnReply;
-  static constexpr const Spec &kSpec = kChange;
+  static constexpr const Plan &kPlan = kChange;
 };
 constexpr uint16_t kSlot = 1561;
 
@@ -257,11 +257,11 @@ constexpr Out kReadOut[] = {
 };
 // A check made once the call context is filled.
 constexpr Rule kReadRules[] = {Required(0, 233).AfterFill()};
-constexpr Spec kRead{Kind::Read, kReadIn, kReadOut, kReadRules, offsetof(ZQGetByNameArgs, mask)};
+constexpr Plan kRead{Kind::Read, kReadIn, kReadOut, kReadRules, offsetof(ZQGetByNameArgs, mask)};
 struct ReadOp : Definition<ReadOp, ZQGetByNameArgs, ReadResult> {
   static constexpr Op kId = Op::GetEscalation;
   static constexpr const auto &kReply = kReadReply;
-  static constexpr const Spec &kSpec = kRead;
+  static constexpr const Plan &kPlan = kRead;
 };
 
 TEST(DefinitionEngine, OutputsClearedAfterTheStatusTest) {
