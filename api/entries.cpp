@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "api/engine.h"
+#include "api/entryread.h"
+#include "api/handover.h"
 #include "api/zqi.h"
 #include "common/alloc.h"
 
@@ -54,36 +56,10 @@ constexpr ReplyMember kServiceEntryReply[] = {
     ZQ_REPLY_MEMBER(ZQServiceEntryReturn, status, reply::Status),
 };
 
-// Moves a list header out of the reply.
-template <class T>
-void Move(T *to, T &from) {
-  *to = from;
-  from = {};
-}
 
-struct GetEntry : Operation<ZQGetEntryArgs, ZQGetEntryReturn> {
+struct GetEntry : EntryRead<ZQGetEntryArgs, ZQGetEntryReturn> {
   static constexpr Op kId = Op::GetEntry;
   static constexpr const auto &kReply = kGetEntryReply;
-  const char *schema;
-  const ZQEntryIdList *entry;
-  const ZQNumericIdList *fields;
-  ZQFieldValueList *values;
-
-  Stop Prepare(Frame &) {
-    args.schema = const_cast<char *>(schema);
-    args.valuesWanted = values != nullptr ? 1 : 0;
-    if (int rc = DupEntryIdList(&args.entryId, entry)) return static_cast<uint32_t>(rc);
-    if (int rc = DupNumericIdList(&args.fieldIds, fields)) return static_cast<uint32_t>(rc);
-    return {};
-  }
-  void Release() {
-    FreeEntryIdList(&args.entryId, 0);
-    FreeNumericIdList(&args.fieldIds, 0);
-  }
-  Stop HandOver(Frame &) {
-    if (values != nullptr) Move(values, result.values);
-    return {};
-  }
 };
 
 struct SetEntry : Operation<ZQSetEntryArgs, ZQStatusReturn> {
@@ -391,8 +367,8 @@ struct GetMultipleEntries : Operation<ZQGetMultipleEntriesArgs, ZQGetMultipleEnt
     FreeNumericIdList(&args.fieldIds, 0);
   }
   Stop HandOver(Frame &) {
-    Move(found, result.found);
-    if (values != nullptr) Move(values, result.values);
+    MoveHeader(found, result.found);
+    if (values != nullptr) MoveHeader(values, result.values);
     return {};
   }
 };
@@ -420,7 +396,7 @@ struct GetListSQL : Operation<ZQGetListSQLArgs, ZQGetListSQLReturn> {
     return {};
   }
   Stop HandOver(Frame &) {
-    Move(rows, result.rows);
+    MoveHeader(rows, result.rows);
     if (matches != nullptr) *matches = result.matches;
     return {};
   }
@@ -449,7 +425,7 @@ struct ServiceEntry : Operation<ZQServiceEntryArgs, ZQServiceEntryReturn> {
     FreeFieldValueList(&args.values, 0);
   }
   Stop HandOver(Frame &) {
-    if (outputValues != nullptr) Move(outputValues, result.values);
+    if (outputValues != nullptr) MoveHeader(outputValues, result.values);
     return {};
   }
 };

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "api/engine.h"
-#include "api/handover.h"
+#include "api/entryread.h"
 #include "api/handover.h"
 #include "api/zqi.h"
 
@@ -90,29 +90,9 @@ struct WfSetEntry : Operation<ZQWfSetEntryArgs, ZQHostStatusReturn> {
   }
 };
 
-struct WfGetEntry : Operation<ZQWfGetEntryArgs, ZQWfGetEntryReturn> {
+struct WfGetEntry : EntryRead<ZQWfGetEntryArgs, ZQWfGetEntryReturn> {
   static constexpr Op kId = Op::WfGetEntry;
   static constexpr const auto &kReply = kWfGetEntryReply;
-  const char *schema;
-  const ZQEntryIdList *entry;
-  const ZQNumericIdList *fields;
-  ZQFieldValueList *values;
-
-  Stop Prepare(Frame &) {
-    args.schema = const_cast<char *>(schema);
-    args.valuesWanted = values != nullptr ? 1 : 0;
-    if (Stop s = Copied(DupEntryIdList(&args.entryId, entry))) return s;
-    if (Stop s = Copied(DupNumericIdList(&args.fieldIds, fields))) return s;
-    return {};
-  }
-  void Release() {
-    FreeEntryIdList(&args.entryId, 0);
-    FreeNumericIdList(&args.fieldIds, 0);
-  }
-  Stop HandOver(Frame &) {
-    if (values != nullptr) MoveHeader(values, result.values);
-    return {};
-  }
 };
 
 struct WfDeleteEntry : Operation<ZQWfDeleteEntryArgs, ZQHostStatusReturn> {
