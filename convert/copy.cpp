@@ -1,57 +1,13 @@
 // Deep copies of values, qualifier trees and the small limit records: destination first; every
 // text, array and node a copy makes belongs to the destination, the source is only read.
 #include "convert/convert.h"
+#include "convert/copy_support.h"
 #include "convert/engine.h"
 
 namespace zq::conv {
 namespace {
 
-template <class T>
-T *NewZeroed() {
-  return static_cast<T *>(zq_calloc(1, sizeof(T)));
-}
-
-int DupText(char **to, const char *from) {
-  *to = nullptr;
-  if (from == nullptr) return kOk;
-  *to = zq_strdup(from);
-  return *to != nullptr ? kOk : kCopyNoMemory;
-}
-
-// The texts of a record duplicated in row order; on failure those already made are released.
-template <class T, size_t N>
-int DupTexts(T *destination, const T *source, char *T::*const (&rows)[N]) {
-  for (size_t i = 0; i < N; ++i) {
-    if (int rc = DupText(&(destination->*rows[i]), source->*rows[i]); rc != kOk) {
-      for (size_t j = 0; j < i; ++j) {
-        zq_free(destination->*rows[j]);
-        destination->*rows[j] = nullptr;
-      }
-      return rc;
-    }
-  }
-  return kOk;
-}
-
-// A new block holding count items copied as bytes; null for none (count 0 or no array).
-template <class T>
-int DupItems(T **to, const T *from, uint32_t count) {
-  *to = nullptr;
-  if (count == 0 || from == nullptr) return kOk;
-  *to = static_cast<T *>(zq_calloc(count, sizeof(T)));
-  if (*to == nullptr) return kCopyNoMemory;
-  std::memcpy(static_cast<void *>(*to), from, size_t(count) * sizeof(T));
-  return kOk;
-}
-
-template <class L>
-int FlatCopy(L *destination, const L *source) {
-  if (destination == nullptr || source == nullptr) return kNullArgument;
-  std::memset(static_cast<void *>(destination), 0, sizeof *destination);
-  int rc = DupItems(&destination->items, source->items, source->count);
-  if (rc == kOk && destination->items != nullptr) destination->count = source->count;
-  return rc;
-}
+using namespace copy;
 
 int CopyByteList(ZQByteList **to, const ZQByteList *from) {
   auto *list = NewZeroed<ZQByteList>();
@@ -147,42 +103,6 @@ int CopyCoordinates(ZQCoordinateList **to, const ZQCoordinateList *from) {
   }
   *to = list;
   return kOk;
-}
-
-// A pointer member: null stays null, else a copy of the pointed-to record.
-template <class T>
-int Pointed(T **to, T *from, int (*copy)(T **, const T *)) {
-  *to = nullptr;
-  return from == nullptr ? kOk : copy(to, from);
-}
-
-// A required child record: a zeroed block filled by its copy; null gives 233.
-template <class T>
-int RequiredChild(T **to, const T *from, int (*copy)(T *, const T *)) {
-  *to = nullptr;
-  if (from == nullptr) return kNullArgument;
-  T *child = NewZeroed<T>();
-  if (child == nullptr) return kCopyNoMemory;
-  if (int rc = copy(child, from); rc != kOk) {
-    zq_free(child);
-    return rc;
-  }
-  *to = child;
-  return kOk;
-}
-
-// Items copied by their copy, released with their codec when a later one fails.
-template <auto ItemCopy, auto ItemCodec, class L>
-int CopyItems(L *destination, const L *source) {
-  return ConvertList(
-      const_cast<L *>(source), destination, [](auto *s, auto *d) { return ItemCopy(d, s); },
-      ListMode::Standard, &FreeCopy<ItemCodec>, kCopyNoMemory);
-}
-
-template <class T>
-int ZeroOnFailure(T *destination, int rc) {
-  if (rc != kOk) std::memset(static_cast<void *>(destination), 0, sizeof *destination);
-  return rc;
 }
 
 }  // namespace
