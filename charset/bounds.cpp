@@ -178,29 +178,42 @@ bool LeftOpen(const uint8_t *end) {
   return (end[-1] >= 0xC0) | (end[-2] >= 0xE0) | (end[-3] >= 0xF0);
 }
 
+ZQ_AVX2 void Store32(char *p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
+}
+
 // Whether s[0, p) is well-formed UTF-8 that ends with a whole sequence; the bytes before the start
-// and after the end count as NUL.
-ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p) {
+// and after the end count as NUL. With kCopy, s[0, p) is copied to dst on the way.
+template <bool kCopy>
+ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p, char *dst) {
   if (p < kBlock + 3) {
     uint8_t buf[3 + 2 * kBlock] = {};
     std::memcpy(buf + 3, s, p);
+    if (kCopy) std::memcpy(dst, s, p);
     __m256i err = BlockErrors(buf + 3);
     if (p + 3 > kBlock) err = _mm256_or_si256(err, BlockErrors(buf + 3 + kBlock));
     return _mm256_testz_si256(err, err) != 0;
   }
-  __m256i err = ErrorsAtStart(Load32(s));
+  const __m256i head = Load32(s);
+  if (kCopy) Store32(dst, head);
+  __m256i err = ErrorsAtStart(head);
   bool open = false;
   size_t i = kBlock;
   for (; i + kBlock <= p; i += kBlock) {
+    const __m256i block = Load32(s + i);
+    if (kCopy) Store32(dst + i, block);
     // In an ASCII block only a sequence left open before it can be wrong.
-    if (_mm256_movemask_epi8(Load32(s + i)) == 0) {
+    if (_mm256_movemask_epi8(block) == 0) {
       open |= LeftOpen(s + i);
     } else {
       err = _mm256_or_si256(err, BlockErrors(s + i));
     }
   }
   // The last block ends at p and overlaps the one before: a byte checked twice is the same check.
-  if (i < p) err = _mm256_or_si256(err, BlockErrors(s + p - kBlock));
+  if (i < p) {
+    if (kCopy) Store32(dst + p - kBlock, Load32(s + p - kBlock));
+    err = _mm256_or_si256(err, BlockErrors(s + p - kBlock));
+  }
   return _mm256_testz_si256(err, err) != 0 && !open && !LeftOpen(s + p);
 }
 
@@ -308,11 +321,11 @@ int BlockCheckLevel() {
 
 // The same as ExactWellFormedPrefix; when copy is given, the prefix is copied to it. Mostly the
 // text is well-formed: then it ends with whole sequences, or with the start of one that len cuts,
-// and one block check over the rest decides (the widest also copies on the way).
+// and one block check over the rest decides, copying on the way; what it copies in vain is
+// overwritten by the exact scan's copy, within len all the same.
 size_t WellFormedPrefix(const uint8_t *s, size_t len, char *copy = nullptr) {
-  size_t p = len;
 #if defined(__x86_64__)
-  size_t start = len;
+  size_t p = len, start = len;
   while (start > 0 && len - start < 3 && (s[start - 1] & 0xC0) == 0x80) --start;
   if (start > 0) {
     const uint8_t lead = s[start - 1];
@@ -320,16 +333,23 @@ size_t WellFormedPrefix(const uint8_t *s, size_t len, char *copy = nullptr) {
     // No sequence with this lead fits the bytes left: the scan stops at the lead.
     if (len - (start - 1) < need) p = start - 1;
   }
-  const int level = BlockCheckLevel();
-  if (level == 2 && (copy != nullptr ? WellFormedAvx512<true>(s, p, copy)
-                                     : WellFormedAvx512<false>(s, p, nullptr)))
-    return p;
-  if (!(level == 1 && WellFormedAvx2(s, p))) p = ExactWellFormedPrefix(s, len);
-#else
-  p = ExactWellFormedPrefix(s, len);
+  switch (BlockCheckLevel()) {
+    case 2:
+      if (copy != nullptr ? WellFormedAvx512<true>(s, p, copy)
+                          : WellFormedAvx512<false>(s, p, nullptr))
+        return p;
+      break;
+    case 1:
+      if (copy != nullptr ? WellFormedAvx2<true>(s, p, copy) : WellFormedAvx2<false>(s, p, nullptr))
+        return p;
+      break;
+    default:
+      break;
+  }
 #endif
-  if (copy != nullptr) std::memcpy(copy, s, p);
-  return p;
+  const size_t exact = ExactWellFormedPrefix(s, len);
+  if (copy != nullptr) std::memcpy(copy, s, exact);
+  return exact;
 }
 
 // The bytes of a UTF-8 scan whose character limit cannot be reached within its bytes (that is, no
