@@ -636,8 +636,16 @@ int IsValidCharsetText(const char *text, uint32_t *outLength, uint32_t number) {
 void *CharsetSafeCopy(void *dst, const char *src, size_t n) {
   if (dst == nullptr || src == nullptr || n >= kMax) return dst;
   // The copy is made on the way where the check allows: what follows k is filled anyway.
-  const size_t k = SafeLength(src, n, static_cast<char *>(dst));
-  if (k < n) std::memset(static_cast<char *>(dst) + k, 0, n - k);
+  char *const d = static_cast<char *>(dst);
+  const size_t k = SafeLength(src, n, d);
+  // Mostly a cut character's few bytes are left to fill.
+  if (n - k < 4) {
+    if (k < n) d[k] = '\0';
+    if (k + 1 < n) d[k + 1] = '\0';
+    if (k + 2 < n) d[k + 2] = '\0';
+  } else {
+    std::memset(d + k, 0, n - k);
+  }
   return dst;
 }
 
