@@ -364,6 +364,27 @@ bool Utf8BytesOnly(const char *text, size_t maxBytes, size_t maxChars, size_t *o
   return true;
 }
 
+// The bytes of whole characters at the start of s[0, len), which holds no NUL, by a length
+// function of the multibyte charsets: each takes a byte below 0x80 at a character's start for a
+// character of its own, so ASCII runs between the characters it measures go eight bytes at a time.
+size_t LengthFnPrefix(const CharsetDescriptor &d, const char *s, size_t len) {
+  size_t pos = 0;
+  while (pos < len) {
+    uint64_t word;
+    if (len - pos >= 8 && (std::memcpy(&word, s + pos, 8), (word & 0x8080808080808080u) == 0)) {
+      pos += 8;
+    } else if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;
+    } else {
+      const size_t left = len - pos;
+      const int l = d.lengthFn(s + pos, int(std::min(left, kMax)));
+      if (l < 1 || size_t(l) > left) break;
+      pos += size_t(l);
+    }
+  }
+  return pos;
+}
+
 // The copy length of the bounded copies: the text's length within n bytes, cut back to whole
 // characters when the text reaches n bytes in a multibyte charset.
 // With copy, the bytes are copied to it.
@@ -373,7 +394,7 @@ size_t SafeLength(const char *src, size_t n, char *copy = nullptr) {
     const CharsetDescriptor &d = CurrentDescriptor();
     if (d.maxBytes > 1 && (d.family & ZQ_CSF_ICU) && k < kMax)
       return WellFormedPrefix(reinterpret_cast<const uint8_t *>(src), k, copy);
-    if (d.maxBytes > 1) k = BytesWith(d, src, n, kMax);
+    if (d.maxBytes > 1) k = LengthFnPrefix(d, src, k);
   }
   if (copy != nullptr) std::memcpy(copy, src, k);
   return k;
