@@ -131,20 +131,16 @@ struct Case {
   bool keepsPlain = false;  // a refused limit keeps its data type and plain members
 };
 
-#define PAIR(L, C, UP, DOWN, PREPARE, COPYING)                                           \
+#define PAIR(L, C, UP, DOWN, PREPARE, COPYING, ...)                                      \
   Case {                                                                                 \
 #L, #C, [](void *s, void *d) { return UP(static_cast<L *>(s), static_cast<C *>(d)); }, \
         [](void *s, void *d) { return DOWN(static_cast<C *>(s), static_cast<L *>(d)); },   \
-        PREPARE, COPYING \
+        PREPARE, COPYING __VA_OPT__(, ) __VA_ARGS__ \
   }
 #define UPDOWN(L, C, UP, DOWN, PREPARE) PAIR(L, C, UP, DOWN, PREPARE, Case::kOwn)
 // Copies refuse a sample holding a null pointer the deep copies refuse.
-#define COPIES(L, C, UP, DOWN, KEEPS_PLAIN)                                                     \
-  Case {                                                                                 \
-#L, #C, [](void *s, void *d) { return UP(static_cast<L *>(s), static_cast<C *>(d)); }, \
-        [](void *s, void *d) { return DOWN(static_cast<C *>(s), static_cast<L *>(d)); },   \
-        nullptr, Case::kOwn, 233, KEEPS_PLAIN \
-  }
+#define COPIES(L, C, UP, DOWN, KEEPS_PLAIN) \
+  PAIR(L, C, UP, DOWN, nullptr, Case::kOwn, 233, KEEPS_PLAIN)
 
 const Case kCases[] = {
     UPDOWN(ZQLegacyNameList, ZQNameList, NameListToCurrent, NameListToLegacy, nullptr),
