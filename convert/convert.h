@@ -275,6 +275,31 @@ ZQ_EXPORT int EncryptPasswordList(ZQValue *value, int32_t twoColons, ZQStatusLis
 #define xdr_ZQNamedNumberList xdr_ZQEnumItemList
 #define xdr_ZQPairList xdr_ZQCurrencyCodeList
 
+/* The records actions carry. Named texts (groups and lists) run out of memory with 154; a field
+ * or value of kind 3 or more gives 310. */
+ZQ_EXPORT int CopyIdTextProperties(ZQIdTextProperties *destination,
+                                   const ZQIdTextProperties *source);
+ZQ_EXPORT int CopyPropertyValue(ZQPropertyValue *destination, const ZQPropertyValue *source);
+ZQ_EXPORT int CopyPropertyList(ZQPropertyList *destination, const ZQPropertyList *source);
+ZQ_EXPORT int CopyDisplayInstance(ZQDisplayInstance *destination, const ZQDisplayInstance *source);
+ZQ_EXPORT int CopyDisplayInstanceList(ZQDisplayInstanceList *destination,
+                                      const ZQDisplayInstanceList *source);
+ZQ_EXPORT int CopyNamedTextGroup(ZQNamedTextGroup *destination, const ZQNamedTextGroup *source);
+ZQ_EXPORT int CopyNamedTextList(ZQNamedTextList *destination, const ZQNamedTextList *source);
+ZQ_EXPORT int CopyServerText(ZQServerText *destination, const ZQServerText *source);
+ZQ_EXPORT int CopyTextPair2(ZQCharMenuFile *destination, const ZQCharMenuFile *source);
+ZQ_EXPORT int CopyFieldOrValue(ZQFieldOrValue *destination, const ZQFieldOrValue *source);
+ZQ_EXPORT int CopyNamedOperand(ZQNamedOperand *destination, const ZQNamedOperand *source);
+ZQ_EXPORT int CopyNamedOperandEntry(ZQNamedOperandEntry *destination,
+                                    const ZQNamedOperandEntry *source);
+ZQ_EXPORT int CopyNamedOperandEntryList(ZQNamedOperandEntryList *destination,
+                                        const ZQNamedOperandEntryList *source);
+ZQ_EXPORT int CopyOperandGroup(ZQOperandGroup *destination, const ZQOperandGroup *source);
+ZQ_EXPORT int CopyOperandGroupList(ZQOperandGroupList *destination,
+                                   const ZQOperandGroupList *source);
+ZQ_EXPORT int CopyOperandGroupAction(ZQOperandGroupAction *destination,
+                                     const ZQOperandGroupAction *source);
+
 /* By data type: texts, byte lists, attachments (also 49 and 50), currency values and coordinate
  * lists are duplicated; an attachment location keeps bytes or a file name only where the source
  * has them (a size without a buffer stays), else it is empty. */
