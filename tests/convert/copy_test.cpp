@@ -66,8 +66,15 @@ int Erase(int (*copy)(T *, const T *), void *d, const void *s) {
 struct Case {
   const char *type;
   int (*copy)(void *, const void *);
+  // The number for no memory where a field-assignment list's array cannot be allocated.
+  int noArray = 300;
+  // Samples to see as many whole copies: a record of several trees needs more, since a null
+  // pointer refused in any one of them refuses the sample.
+  unsigned seeds = kSeeds;
 };
 #define COPY(T, F) {#T, [](void *d, const void *s) { return Erase<T>(F, d, s); }}
+#define COPY_WITH_ASSIGNMENTS(T, F, ...) \
+  {#T, [](void *d, const void *s) { return Erase<T>(F, d, s); }, 154, __VA_ARGS__}
 
 const Case kCases[] = {
     COPY(ZQValue, CopyValue),
@@ -87,6 +94,21 @@ const Case kCases[] = {
     COPY(ZQExchangeRequest, CopyAssignText5),
     COPY(ZQAssignSQL, CopyAssignRecord7),
     COPY(ZQCharMenuFile, CopyTextPair),
+    COPY(ZQAssignment, CopyAssignment),
+    COPY(ZQAssignmentList, CopyAssignmentList),
+    COPY(ZQAssignField, CopyAssignField),
+    COPY(ZQAssignArith, CopyAssignArith),
+    COPY(ZQAssignFunction, CopyAssignCodeList),
+    COPY(ZQAssignFilterAPI, CopyAssignCall),
+    COPY_WITH_ASSIGNMENTS(ZQFieldAssignmentList, CopyFieldAssignmentList),
+    COPY_WITH_ASSIGNMENTS(ZQSetFieldsAction, CopyFieldAssignmentSet),
+    COPY(ZQPushFieldItem, CopyFieldRefAssignment),
+    COPY(ZQPushFieldItemList, CopyFieldRefAssignmentList),
+    COPY(ZQPushFieldsAction, CopyFieldRefAssignmentSet),
+    COPY_WITH_ASSIGNMENTS(ZQFormQueryAction, CopyTwoSchemaAssignments, 2 * kSeeds),
+    COPY_WITH_ASSIGNMENTS(ZQMappedObjectAction, CopyServerItemRef),
+    COPY(ZQLongMessage, CopyLongMessage),
+    COPY(ZQSortList, CopySortList),
 };
 
 TEST(DeepCopies, CopiesCodeAsTheirSourcesAndOutliveThem) {
@@ -95,7 +117,7 @@ TEST(DeepCopies, CopiesCodeAsTheirSourcesAndOutliveThem) {
     const CodecInfo *info = Find(c.type);
     ASSERT_NE(info, nullptr);
     unsigned copied = 0;
-    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+    for (unsigned seed = 0; seed < c.seeds; ++seed) {
       SCOPED_TRACE(seed);
       Object source(*info);
       Filler f(seed);
@@ -316,7 +338,9 @@ TEST(DeepCopies, EveryAllocationFailure) {
           return;
         }
         if (rc == 233) return;
-        EXPECT_EQ(rc, 300);
+        if (rc != c.noArray) {
+          EXPECT_EQ(rc, 300);
+        }
         EXPECT_TRUE(InjectedFailure());
         // A value keeps its data type with a null payload; everything else is zero.
         if (std::string(c.type) == "ZQValue") {
