@@ -8,12 +8,6 @@ namespace {
 
 using namespace copy;
 
-// A bounded string copy: an unterminated source slot is cut, not read past.
-template <size_t N>
-void CopyName(char (&to)[N], const char (&from)[N]) {
-  NameUp(from, N, to, N);
-}
-
 // A list with the server and name it applies to: the list first, then the names.
 template <auto ListCopy, class Set, class List>
 int CopySet(Set *destination, const Set *source, List Set::*list) {

@@ -21,6 +21,12 @@ inline int DupText(char **to, const char *from) {
   return *to != nullptr ? kOk : kCopyNoMemory;
 }
 
+// A name slot's text up to its terminator, read and written inside the slot only.
+template <size_t N>
+void CopyName(char (&to)[N], const char (&from)[N]) {
+  NameUp(from, N, to, N);
+}
+
 // The texts of a record duplicated in row order; on failure those already made are released.
 template <class T, size_t N>
 int DupTexts(T *destination, const T *source, char *T::*const (&rows)[N]) {
