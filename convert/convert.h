@@ -327,6 +327,30 @@ ZQ_EXPORT int CopyFieldLimitType12(ZQFieldLimitType12 *destination,
 ZQ_EXPORT int CopyAssignText5(ZQExchangeRequest *destination, const ZQExchangeRequest *source);
 ZQ_EXPORT int CopyAssignRecord7(ZQAssignSQL *destination, const ZQAssignSQL *source);
 ZQ_EXPORT int CopyTextPair(ZQCharMenuFile *destination, const ZQCharMenuFile *source);
+/* Assignments and the action records built on them. An assignment of a kind that points to a
+ * record refuses a null pointer (233); kinds 0 and 9 and above copy their kind only. A field
+ * assignment list gives 154 when its array cannot be allocated. */
+ZQ_EXPORT int CopyAssignment(ZQAssignment *destination, const ZQAssignment *source);
+ZQ_EXPORT int CopyAssignmentList(ZQAssignmentList *destination, const ZQAssignmentList *source);
+ZQ_EXPORT int CopyAssignField(ZQAssignField *destination, const ZQAssignField *source);
+ZQ_EXPORT int CopyAssignArith(ZQAssignArith *destination, const ZQAssignArith *source);
+ZQ_EXPORT int CopyAssignCodeList(ZQAssignCodeList *destination, const ZQAssignCodeList *source);
+ZQ_EXPORT int CopyAssignCall(ZQAssignCall *destination, const ZQAssignCall *source);
+ZQ_EXPORT int CopyFieldAssignmentList(ZQFieldAssignmentList *destination,
+                                      const ZQFieldAssignmentList *source);
+ZQ_EXPORT int CopyFieldAssignmentSet(ZQFieldAssignmentSet *destination,
+                                     const ZQFieldAssignmentSet *source);
+ZQ_EXPORT int CopyFieldRefAssignment(ZQFieldRefAssignment *destination,
+                                     const ZQFieldRefAssignment *source);
+ZQ_EXPORT int CopyFieldRefAssignmentList(ZQFieldRefAssignmentList *destination,
+                                         const ZQFieldRefAssignmentList *source);
+ZQ_EXPORT int CopyFieldRefAssignmentSet(ZQFieldRefAssignmentSet *destination,
+                                        const ZQFieldRefAssignmentSet *source);
+ZQ_EXPORT int CopyTwoSchemaAssignments(ZQTwoSchemaAssignments *destination,
+                                       const ZQTwoSchemaAssignments *source);
+ZQ_EXPORT int CopyServerItemRef(ZQServerItemRef *destination, const ZQServerItemRef *source);
+ZQ_EXPORT int CopyLongMessage(ZQLongMessage *destination, const ZQLongMessage *source);
+ZQ_EXPORT int CopySortList(ZQSortList *destination, const ZQSortList *source);
 
 /* ---- Small records between the legacy (ZQLegacyName) and current (ZQName) layouts, and user and
  * group generations. (source, destination) as the converters above. */

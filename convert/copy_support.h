@@ -84,6 +84,18 @@ int RequiredChild(T **to, const T *from, int (*copy)(T *, const T *)) {
   return kOk;
 }
 
+// Two members built in order; when the second fails the first is released with its codec.
+template <auto FirstCodec, class T, class A, class B, class CopyA, class CopyB>
+int InOrder(T *destination, const T *source, A T::*first, CopyA copyFirst, B T::*second,
+            CopyB copySecond) {
+  int rc = copyFirst(&(destination->*first), &(source->*first));
+  if (rc == kOk) {
+    rc = copySecond(&(destination->*second), &(source->*second));
+    if (rc != kOk) FreeCopy<FirstCodec>(&(destination->*first));
+  }
+  return rc;
+}
+
 // Items copied by their copy, released with their codec when a later one fails.
 template <auto ItemCopy, auto ItemCodec, class L>
 int CopyItems(L *destination, const L *source) {

@@ -69,6 +69,11 @@ struct Case {
   int noMemory = 300;
   // Holds values: an attachment location of type 2 without bytes is copied empty (type 0).
   bool emptiesLocations = false;
+  // Holds field-assignment lists: no room for a list's array is this number (0: none held).
+  int noArray = 0;
+  // Samples to see as many whole copies: a record of several trees needs more, since a null
+  // pointer refused in any one of them refuses the sample.
+  unsigned seeds = kSeeds;
 };
 constexpr bool kHoldsValues = true;
 
@@ -88,6 +93,7 @@ bool CodesAsSource(const Case &c, const std::vector<char> &copy, const std::vect
 }
 #define COPY(T, F, ...) \
   {#T, [](void *d, const void *s) { return Erase<T>(F, d, s); } __VA_OPT__(, ) __VA_ARGS__}
+#define COPY_WITH_ASSIGNMENTS(T, F, ...) COPY(T, F, 300, false, 154 __VA_OPT__(, ) __VA_ARGS__)
 
 const Case kCases[] = {
     COPY(ZQFieldPropsAction, CopyIdTextProperties, 300, kHoldsValues),
@@ -123,6 +129,21 @@ const Case kCases[] = {
     COPY(ZQExchangeRequest, CopyAssignText5),
     COPY(ZQAssignSQL, CopyAssignRecord7),
     COPY(ZQCharMenuFile, CopyTextPair),
+    COPY(ZQAssignment, CopyAssignment),
+    COPY(ZQAssignmentList, CopyAssignmentList),
+    COPY(ZQAssignField, CopyAssignField),
+    COPY(ZQAssignArith, CopyAssignArith),
+    COPY(ZQAssignFunction, CopyAssignCodeList),
+    COPY(ZQAssignFilterAPI, CopyAssignCall),
+    COPY_WITH_ASSIGNMENTS(ZQFieldAssignmentList, CopyFieldAssignmentList),
+    COPY_WITH_ASSIGNMENTS(ZQSetFieldsAction, CopyFieldAssignmentSet),
+    COPY(ZQPushFieldItem, CopyFieldRefAssignment),
+    COPY(ZQPushFieldItemList, CopyFieldRefAssignmentList),
+    COPY(ZQPushFieldsAction, CopyFieldRefAssignmentSet),
+    COPY_WITH_ASSIGNMENTS(ZQFormQueryAction, CopyTwoSchemaAssignments, 2 * kSeeds),
+    COPY_WITH_ASSIGNMENTS(ZQMappedObjectAction, CopyServerItemRef),
+    COPY(ZQLongMessage, CopyLongMessage),
+    COPY(ZQSortList, CopySortList),
 };
 
 TEST(DeepCopies, CopiesCodeAsTheirSourcesAndOutliveThem) {
@@ -131,7 +152,7 @@ TEST(DeepCopies, CopiesCodeAsTheirSourcesAndOutliveThem) {
     const CodecInfo *info = Find(c.type);
     ASSERT_NE(info, nullptr);
     unsigned copied = 0;
-    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+    for (unsigned seed = 0; seed < c.seeds; ++seed) {
       SCOPED_TRACE(seed);
       Object source(*info);
       Filler f(seed);
@@ -353,7 +374,9 @@ TEST(DeepCopies, EveryAllocationFailure) {
           return;
         }
         if (rc == 233) return;
-        EXPECT_EQ(rc, c.noMemory);
+        if (rc != c.noArray) {
+          EXPECT_EQ(rc, c.noMemory);
+        }
         EXPECT_TRUE(InjectedFailure());
         // A value keeps its data type with a null payload; everything else is zero.
         if (std::string(c.type) == "ZQValue") {
