@@ -187,6 +187,21 @@ ZQ_EXPORT int CharMenuItemValueToLegacy(ZQCharMenuItemValueV2 *source,
 ZQ_EXPORT int CharMenuQueryToCurrent(ZQCharMenuQueryV1 *source, ZQCharMenuQueryV2 *destination);
 ZQ_EXPORT int CharMenuQueryToLegacy(ZQCharMenuQueryV2 *source, ZQCharMenuQueryV1 *destination);
 
+/* Character menus between their second and third generation, copied: the source keeps its texts,
+ * trees and child menus, but a menu of kind 5 hands over its two field-value lists. Kinds above
+ * 6 and item types above 2 keep only their tag. The trailing schema and server of a third
+ * generation query stay empty going up and are dropped going down. */
+ZQ_EXPORT int CharMenuV2ToV3(ZQCharMenuV2 *source, ZQCharMenuV3 *destination);
+ZQ_EXPORT int CharMenuV3ToV2(ZQCharMenuV3 *source, ZQCharMenuV2 *destination);
+ZQ_EXPORT int CharMenuQueryV2ToV3(ZQCharMenuQueryV2 *source, ZQCharMenuQueryV3 *destination);
+ZQ_EXPORT int CharMenuQueryV3ToV2(ZQCharMenuQueryV3 *source, ZQCharMenuQueryV2 *destination);
+ZQ_EXPORT int CharMenuItemV2ToV3(ZQCharMenuItemV2 *source, ZQCharMenuItemV3 *destination);
+ZQ_EXPORT int CharMenuItemV3ToV2(ZQCharMenuItemV3 *source, ZQCharMenuItemV2 *destination);
+ZQ_EXPORT int CharMenuItemListV2ToV3(ZQCharMenuItemListV2 *source,
+                                     ZQCharMenuItemListV3 *destination);
+ZQ_EXPORT int CharMenuItemListV3ToV2(ZQCharMenuItemListV3 *source,
+                                     ZQCharMenuItemListV2 *destination);
+
 /* Field limits between generations 4 and 5. An enumeration of generation 5 that is not a plain
  * name list cannot go down (8949). */
 ZQ_EXPORT int FieldLimitToCurrent(ZQFieldLimitV4 *source, ZQFieldLimitV5 *destination);
@@ -197,6 +212,15 @@ ZQ_EXPORT int FieldLimitType4ToCurrent(ZQCharLimitV3 *source, ZQCharLimitV4 *des
 ZQ_EXPORT int FieldLimitType4ToLegacy(ZQCharLimitV4 *source, ZQCharLimitV3 *destination);
 ZQ_EXPORT int FieldLimitType33ToCurrent(ZQTableLimitV2 *source, ZQTableLimitV3 *destination);
 ZQ_EXPORT int FieldLimitType33ToLegacy(ZQTableLimitV3 *source, ZQTableLimitV2 *destination);
+
+/* Field limits between generations 5 and 6, copied: the source keeps everything. Data type 33
+ * leaves the second schema and server empty going up and drops them going down. 154 no memory
+ * of the converter's own, 300 or 233 from a deep copy; a failed limit keeps its data type and
+ * plain members and owns nothing. */
+ZQ_EXPORT int FieldLimitV5ToV6(ZQFieldLimitV5 *source, ZQFieldLimitV6 *destination);
+ZQ_EXPORT int FieldLimitV6ToV5(ZQFieldLimitV6 *source, ZQFieldLimitV5 *destination);
+ZQ_EXPORT int FieldLimitListV5ToV6(ZQFieldLimitListV5 *source, ZQFieldLimitListV6 *destination);
+ZQ_EXPORT int FieldLimitListV6ToV5(ZQFieldLimitListV6 *source, ZQFieldLimitListV5 *destination);
 
 /* ---- Password values, converted in place ------------------------------------------------
  * Character values (data type 4) get a new text; the old one is wiped and released. A value
@@ -251,6 +275,31 @@ ZQ_EXPORT int EncryptPasswordList(ZQValue *value, int32_t twoColons, ZQStatusLis
 #define xdr_ZQNamedNumberList xdr_ZQEnumItemList
 #define xdr_ZQPairList xdr_ZQCurrencyCodeList
 
+/* The records actions carry. Named texts (groups and lists) run out of memory with 154; a field
+ * or value of kind 3 or more gives 310. */
+ZQ_EXPORT int CopyIdTextProperties(ZQIdTextProperties *destination,
+                                   const ZQIdTextProperties *source);
+ZQ_EXPORT int CopyPropertyValue(ZQPropertyValue *destination, const ZQPropertyValue *source);
+ZQ_EXPORT int CopyPropertyList(ZQPropertyList *destination, const ZQPropertyList *source);
+ZQ_EXPORT int CopyDisplayInstance(ZQDisplayInstance *destination, const ZQDisplayInstance *source);
+ZQ_EXPORT int CopyDisplayInstanceList(ZQDisplayInstanceList *destination,
+                                      const ZQDisplayInstanceList *source);
+ZQ_EXPORT int CopyNamedTextGroup(ZQNamedTextGroup *destination, const ZQNamedTextGroup *source);
+ZQ_EXPORT int CopyNamedTextList(ZQNamedTextList *destination, const ZQNamedTextList *source);
+ZQ_EXPORT int CopyServerText(ZQServerText *destination, const ZQServerText *source);
+ZQ_EXPORT int CopyTextPair2(ZQCharMenuFile *destination, const ZQCharMenuFile *source);
+ZQ_EXPORT int CopyFieldOrValue(ZQFieldOrValue *destination, const ZQFieldOrValue *source);
+ZQ_EXPORT int CopyNamedOperand(ZQNamedOperand *destination, const ZQNamedOperand *source);
+ZQ_EXPORT int CopyNamedOperandEntry(ZQNamedOperandEntry *destination,
+                                    const ZQNamedOperandEntry *source);
+ZQ_EXPORT int CopyNamedOperandEntryList(ZQNamedOperandEntryList *destination,
+                                        const ZQNamedOperandEntryList *source);
+ZQ_EXPORT int CopyOperandGroup(ZQOperandGroup *destination, const ZQOperandGroup *source);
+ZQ_EXPORT int CopyOperandGroupList(ZQOperandGroupList *destination,
+                                   const ZQOperandGroupList *source);
+ZQ_EXPORT int CopyOperandGroupAction(ZQOperandGroupAction *destination,
+                                     const ZQOperandGroupAction *source);
+
 /* By data type: texts, byte lists, attachments (also 49 and 50), currency values and coordinate
  * lists are duplicated; an attachment location keeps bytes or a file name only where the source
  * has them (a size without a buffer stays), else it is empty. */
@@ -278,6 +327,30 @@ ZQ_EXPORT int CopyFieldLimitType12(ZQFieldLimitType12 *destination,
 ZQ_EXPORT int CopyAssignText5(ZQExchangeRequest *destination, const ZQExchangeRequest *source);
 ZQ_EXPORT int CopyAssignRecord7(ZQAssignSQL *destination, const ZQAssignSQL *source);
 ZQ_EXPORT int CopyTextPair(ZQCharMenuFile *destination, const ZQCharMenuFile *source);
+/* Assignments and the action records built on them. An assignment of a kind that points to a
+ * record refuses a null pointer (233); kinds 0 and 9 and above copy their kind only. A field
+ * assignment list gives 154 when its array cannot be allocated. */
+ZQ_EXPORT int CopyAssignment(ZQAssignment *destination, const ZQAssignment *source);
+ZQ_EXPORT int CopyAssignmentList(ZQAssignmentList *destination, const ZQAssignmentList *source);
+ZQ_EXPORT int CopyAssignField(ZQAssignField *destination, const ZQAssignField *source);
+ZQ_EXPORT int CopyAssignArith(ZQAssignArith *destination, const ZQAssignArith *source);
+ZQ_EXPORT int CopyAssignCodeList(ZQAssignCodeList *destination, const ZQAssignCodeList *source);
+ZQ_EXPORT int CopyAssignCall(ZQAssignCall *destination, const ZQAssignCall *source);
+ZQ_EXPORT int CopyFieldAssignmentList(ZQFieldAssignmentList *destination,
+                                      const ZQFieldAssignmentList *source);
+ZQ_EXPORT int CopyFieldAssignmentSet(ZQFieldAssignmentSet *destination,
+                                     const ZQFieldAssignmentSet *source);
+ZQ_EXPORT int CopyFieldRefAssignment(ZQFieldRefAssignment *destination,
+                                     const ZQFieldRefAssignment *source);
+ZQ_EXPORT int CopyFieldRefAssignmentList(ZQFieldRefAssignmentList *destination,
+                                         const ZQFieldRefAssignmentList *source);
+ZQ_EXPORT int CopyFieldRefAssignmentSet(ZQFieldRefAssignmentSet *destination,
+                                        const ZQFieldRefAssignmentSet *source);
+ZQ_EXPORT int CopyTwoSchemaAssignments(ZQTwoSchemaAssignments *destination,
+                                       const ZQTwoSchemaAssignments *source);
+ZQ_EXPORT int CopyServerItemRef(ZQServerItemRef *destination, const ZQServerItemRef *source);
+ZQ_EXPORT int CopyLongMessage(ZQLongMessage *destination, const ZQLongMessage *source);
+ZQ_EXPORT int CopySortList(ZQSortList *destination, const ZQSortList *source);
 
 /* ---- Small records between the legacy (ZQLegacyName) and current (ZQName) layouts, and user and
  * group generations. (source, destination) as the converters above. */

@@ -199,12 +199,10 @@ extern "C" int CopyRelOperation(ZQRelOperation *destination, const ZQRelOperatio
   if (destination == nullptr || source == nullptr) return kNullArgument;
   std::memset(static_cast<void *>(destination), 0, sizeof *destination);
   destination->operation = source->operation;
-  int rc = CopyFieldValueOrArith(&destination->left, &source->left);
-  if (rc == kOk) {
-    rc = CopyFieldValueOrArith(&destination->right, &source->right);
-    if (rc != kOk) FreeCopy<xdr_ZQFieldValueOrArith>(&destination->left);
-  }
-  return ZeroOnFailure(destination, rc);
+  using R = ZQRelOperation;
+  return ZeroOnFailure(destination, InOrder<xdr_ZQFieldValueOrArith>(
+                                        destination, source, &R::left, CopyFieldValueOrArith,
+                                        &R::right, CopyFieldValueOrArith));
 }
 
 extern "C" int CopyArithOperation(ZQArithOperation *destination, const ZQArithOperation *source) {

@@ -21,6 +21,12 @@ inline int DupText(char **to, const char *from) {
   return *to != nullptr ? kOk : kCopyNoMemory;
 }
 
+// A name slot's text up to its terminator, read and written inside the slot only.
+template <size_t N>
+void CopyName(char (&to)[N], const char (&from)[N]) {
+  NameUp(from, N, to, N);
+}
+
 // The texts of a record duplicated in row order; on failure those already made are released.
 template <class T, size_t N>
 int DupTexts(T *destination, const T *source, char *T::*const (&rows)[N]) {
@@ -76,6 +82,18 @@ int RequiredChild(T **to, const T *from, int (*copy)(T *, const T *)) {
   }
   *to = child;
   return kOk;
+}
+
+// Two members built in order; when the second fails the first is released with its codec.
+template <auto FirstCodec, class T, class A, class B, class CopyA, class CopyB>
+int InOrder(T *destination, const T *source, A T::*first, CopyA copyFirst, B T::*second,
+            CopyB copySecond) {
+  int rc = copyFirst(&(destination->*first), &(source->*first));
+  if (rc == kOk) {
+    rc = copySecond(&(destination->*second), &(source->*second));
+    if (rc != kOk) FreeCopy<FirstCodec>(&(destination->*first));
+  }
+  return rc;
 }
 
 // Items copied by their copy, released with their codec when a later one fails.

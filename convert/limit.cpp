@@ -1,4 +1,4 @@
-// Field limits between generations 4 and 5, by data type.
+// Field limits between generations 4 and 5 (converted) and 5 and 6 (copied), by data type.
 #include "convert/convert.h"
 #include "convert/engine.h"
 
@@ -104,6 +104,43 @@ constexpr UnionTable kLimitDown = Union<ZQFieldLimitV5, ZQFieldLimitV4>(
     LimitRows<&FieldLimitType4ToLegacy, EnumDown, &FieldLimitType33ToLegacy, kColumnDown,
               false>::arms);
 
+// ---- Generations 5 and 6: alike but for the second schema and server of data type 33. Their
+// limits are copied; a failed copy keeps the data type and plain members and owns nothing.
+constexpr size_t kCommonReach = sizeof(ZQFieldLimitV5::u);
+// Up to the end of the server only: the padding after it would land in the second schema.
+constexpr size_t kTableReach = AT(ZQTableLimitV3, server) + sizeof(ZQServerName);
+static_assert(kTableReach <= AT(ZQTableLimitV4, secondSchema));
+
+template <class S, class D>
+int CopyLimit(const S *source, D *destination) {
+  if (source == nullptr || destination == nullptr) return kNullArgument;
+  std::memset(static_cast<void *>(destination), 0, sizeof *destination);
+  destination->dataType = source->dataType;
+  auto &d = destination->u;
+  const auto &s = source->u;
+  switch (source->dataType) {
+    case 6: case 8:
+      return CopyFieldLimitType6(&d.enumeration, &s.enumeration);
+    case 10:
+      return CopyFieldLimitType10(&d.decimal, &s.decimal);
+    case 12:
+      return CopyFieldLimitType12(&d.currency, &s.currency);
+    case 33:
+      std::memcpy(static_cast<void *>(&d.table), &s.table, kTableReach);
+      return CopyQualifierStruct(&d.table.qualifier, &s.table.qualifier);
+    case 4: {
+      std::memcpy(static_cast<void *>(&d), &s, kCommonReach);
+      char *&text = d.character.text;
+      if (text == nullptr) return kOk;
+      text = zq_strdup(text);
+      return text != nullptr ? kOk : kNoMemory;
+    }
+    default:
+      std::memcpy(static_cast<void *>(&d), &s, kCommonReach);
+      return kOk;
+  }
+}
+
 #undef AT
 
 }  // namespace
@@ -138,6 +175,25 @@ int FieldLimitType33ToCurrent(ZQTableLimitV2 *source, ZQTableLimitV3 *destinatio
 }
 int FieldLimitType33ToLegacy(ZQTableLimitV3 *source, ZQTableLimitV2 *destination) {
   return ConvertRecord<kTableDown>(source, destination);
+}
+
+}  // extern "C"
+
+extern "C" {
+
+int FieldLimitV5ToV6(ZQFieldLimitV5 *source, ZQFieldLimitV6 *destination) {
+  return CopyLimit(source, destination);
+}
+int FieldLimitV6ToV5(ZQFieldLimitV6 *source, ZQFieldLimitV5 *destination) {
+  return CopyLimit(source, destination);
+}
+int FieldLimitListV5ToV6(ZQFieldLimitListV5 *source, ZQFieldLimitListV6 *destination) {
+  return ConvertListWith<FieldLimitV5ToV6>(source, destination, ListMode::Standard,
+                                           ReleaseBy<xdr_ZQFieldLimitV6>);
+}
+int FieldLimitListV6ToV5(ZQFieldLimitListV6 *source, ZQFieldLimitListV5 *destination) {
+  return ConvertListWith<FieldLimitV6ToV5>(source, destination, ListMode::Standard,
+                                           ReleaseBy<xdr_ZQFieldLimitV5>);
 }
 
 }  // extern "C"

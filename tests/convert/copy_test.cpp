@@ -66,10 +66,52 @@ int Erase(int (*copy)(T *, const T *), void *d, const void *s) {
 struct Case {
   const char *type;
   int (*copy)(void *, const void *);
+  int noMemory = 300;
+  // Holds values: an attachment location of type 2 without bytes is copied empty (type 0).
+  bool emptiesLocations = false;
+  // Holds field-assignment lists: no room for a list's array is this number (0: none held).
+  int noArray = 0;
+  // Samples to see as many whole copies: a record of several trees needs more, since a null
+  // pointer refused in any one of them refuses the sample.
+  unsigned seeds = kSeeds;
 };
-#define COPY(T, F) {#T, [](void *d, const void *s) { return Erase<T>(F, d, s); }}
+constexpr bool kHoldsValues = true;
+
+// The copy's bytes are the source's, but for the type word (2 in the source, 0 in the copy) of
+// each attachment location without bytes, where the row allows it; the empty length follows.
+bool CodesAsSource(const Case &c, const std::vector<char> &copy, const std::vector<char> &source) {
+  if (copy == source) return true;
+  if (!c.emptiesLocations || copy.size() != source.size() || copy.size() % 4 != 0) return false;
+  static const char two[4] = {0, 0, 0, 2}, zero[4] = {};
+  for (size_t i = 0; i < copy.size(); i += 4) {
+    if (std::memcmp(&copy[i], &source[i], 4) == 0) continue;
+    if (i + 8 > copy.size() || std::memcmp(&source[i], two, 4) != 0 ||
+        std::memcmp(&copy[i], zero, 4) != 0 || std::memcmp(&source[i + 4], zero, 4) != 0)
+      return false;
+  }
+  return true;
+}
+#define COPY(T, F, ...) \
+  {#T, [](void *d, const void *s) { return Erase<T>(F, d, s); } __VA_OPT__(, ) __VA_ARGS__}
+#define COPY_WITH_ASSIGNMENTS(T, F, ...) COPY(T, F, 300, false, 154 __VA_OPT__(, ) __VA_ARGS__)
 
 const Case kCases[] = {
+    COPY(ZQFieldPropsAction, CopyIdTextProperties, 300, kHoldsValues),
+    COPY(ZQPropertyValue, CopyPropertyValue, 300, kHoldsValues),
+    COPY(ZQPropertyList, CopyPropertyList, 300, kHoldsValues),
+    COPY(ZQDisplayInstance, CopyDisplayInstance, 300, kHoldsValues),
+    COPY(ZQDisplayInstanceList, CopyDisplayInstanceList, 300, kHoldsValues),
+    COPY(ZQTextWithParams, CopyNamedTextGroup, 154),
+    COPY(ZQTextParamList, CopyNamedTextList, 154),
+    COPY(ZQSQLAction, CopyServerText),
+    COPY(ZQCharMenuFile, CopyTextPair2),
+    COPY(ZQBindingSource, CopyFieldOrValue, 300, kHoldsValues),
+    COPY(ZQMethodBinding, CopyNamedOperand, 300, kHoldsValues),
+    COPY(ZQMethodParam, CopyNamedOperandEntry, 300, kHoldsValues),
+    COPY(ZQMethodParamList, CopyNamedOperandEntryList, 300, kHoldsValues),
+    COPY(ZQObjectMethod, CopyOperandGroup, 300, kHoldsValues),
+    COPY(ZQObjectMethodList, CopyOperandGroupList, 300, kHoldsValues),
+    COPY(ZQObjectInvocation, CopyOperandGroupAction, 300, kHoldsValues),
     COPY(ZQValue, CopyValue),
     COPY(ZQValueList, CopyValueList),
     COPY(ZQQualifierStruct, CopyQualifierStruct),
@@ -87,6 +129,21 @@ const Case kCases[] = {
     COPY(ZQExchangeRequest, CopyAssignText5),
     COPY(ZQAssignSQL, CopyAssignRecord7),
     COPY(ZQCharMenuFile, CopyTextPair),
+    COPY(ZQAssignment, CopyAssignment),
+    COPY(ZQAssignmentList, CopyAssignmentList),
+    COPY(ZQAssignField, CopyAssignField),
+    COPY(ZQAssignArith, CopyAssignArith),
+    COPY(ZQAssignFunction, CopyAssignCodeList),
+    COPY(ZQAssignFilterAPI, CopyAssignCall),
+    COPY_WITH_ASSIGNMENTS(ZQFieldAssignmentList, CopyFieldAssignmentList),
+    COPY_WITH_ASSIGNMENTS(ZQSetFieldsAction, CopyFieldAssignmentSet),
+    COPY(ZQPushFieldItem, CopyFieldRefAssignment),
+    COPY(ZQPushFieldItemList, CopyFieldRefAssignmentList),
+    COPY(ZQPushFieldsAction, CopyFieldRefAssignmentSet),
+    COPY_WITH_ASSIGNMENTS(ZQFormQueryAction, CopyTwoSchemaAssignments, 2 * kSeeds),
+    COPY_WITH_ASSIGNMENTS(ZQMappedObjectAction, CopyServerItemRef),
+    COPY(ZQLongMessage, CopyLongMessage),
+    COPY(ZQSortList, CopySortList),
 };
 
 TEST(DeepCopies, CopiesCodeAsTheirSourcesAndOutliveThem) {
@@ -95,7 +152,7 @@ TEST(DeepCopies, CopiesCodeAsTheirSourcesAndOutliveThem) {
     const CodecInfo *info = Find(c.type);
     ASSERT_NE(info, nullptr);
     unsigned copied = 0;
-    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+    for (unsigned seed = 0; seed < c.seeds; ++seed) {
       SCOPED_TRACE(seed);
       Object source(*info);
       Filler f(seed);
@@ -109,9 +166,10 @@ TEST(DeepCopies, CopiesCodeAsTheirSourcesAndOutliveThem) {
         continue;
       }
       ASSERT_EQ(rc, 0);
-      EXPECT_EQ(copy.Encoded(), before);
+      const std::vector<char> bytes = copy.Encoded();
+      EXPECT_TRUE(CodesAsSource(c, bytes, before));
       source.Release();
-      EXPECT_EQ(copy.Encoded(), before);
+      EXPECT_EQ(copy.Encoded(), bytes);
       ++copied;
     }
     EXPECT_GT(copied, kSeeds / 4);
@@ -312,11 +370,13 @@ TEST(DeepCopies, EveryAllocationFailure) {
         int rc = c.copy(copy.p, source.p);
         EXPECT_EQ(source.Encoded(), before);
         if (rc == 0) {
-          EXPECT_EQ(copy.Encoded(), before);
+          EXPECT_TRUE(CodesAsSource(c, copy.Encoded(), before));
           return;
         }
         if (rc == 233) return;
-        EXPECT_EQ(rc, 300);
+        if (rc != c.noArray) {
+          EXPECT_EQ(rc, c.noMemory);
+        }
         EXPECT_TRUE(InjectedFailure());
         // A value keeps its data type with a null payload; everything else is zero.
         if (std::string(c.type) == "ZQValue") {

@@ -1,6 +1,7 @@
 // Over the registry's samples of every legacy type with an up converter: down(up(x)) codes the
-// bytes x codes, or up refuses the sample (310) with a zero destination. Every object is released
-// in free mode of its own codec; the sanitizer's leak check sees that moves left one owner.
+// bytes x codes, or up refuses the sample (310; 233 where a copy meets a null pointer inside a
+// tree) with a zero destination. Every object is released in free mode of its own codec; the
+// sanitizer's leak check sees that moves left one owner, and that copies share nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "convert/convert.h"
 #include "model/xdrregistry.h"
 #include "rpcrt/zqxdr.h"
+#include "support/alloc_fault.h"
 
 namespace {
 
@@ -114,6 +116,10 @@ void Each(void *p) {
   auto *l = static_cast<L *>(p);
   for (uint32_t i = 0; i < l->count; ++i) F(&l->items[i]);
 }
+// Going down an entry-list item keeps 128 bytes of its text (the samples' texts are ASCII).
+void PrepareEntryItem(ZQEntryListItemV2 *item) {
+  Cut(item->text, 128);
+}
 
 struct Case {
   const char *legacy;
@@ -122,15 +128,20 @@ struct Case {
   Step down;
   void (*prepare)(void *);
   enum Sharing { kOwn, kShared, kSharedElements } sharing;  // copying converters share memory
+  int refused = 310;        // the number up may give a sample it refuses
+  bool keepsPlain = false;  // a refused limit keeps its data type and plain members
 };
 
-#define PAIR(L, C, UP, DOWN, PREPARE, COPYING)                                           \
+#define PAIR(L, C, UP, DOWN, PREPARE, COPYING, ...)                                      \
   Case {                                                                                 \
 #L, #C, [](void *s, void *d) { return UP(static_cast<L *>(s), static_cast<C *>(d)); }, \
         [](void *s, void *d) { return DOWN(static_cast<C *>(s), static_cast<L *>(d)); },   \
-        PREPARE, COPYING \
+        PREPARE, COPYING __VA_OPT__(, ) __VA_ARGS__ \
   }
 #define UPDOWN(L, C, UP, DOWN, PREPARE) PAIR(L, C, UP, DOWN, PREPARE, Case::kOwn)
+// Copies refuse a sample holding a null pointer the deep copies refuse.
+#define COPIES(L, C, UP, DOWN, KEEPS_PLAIN) \
+  PAIR(L, C, UP, DOWN, nullptr, Case::kOwn, 233, KEEPS_PLAIN)
 
 const Case kCases[] = {
     UPDOWN(ZQLegacyNameList, ZQNameList, NameListToCurrent, NameListToLegacy, nullptr),
@@ -223,6 +234,39 @@ const Case kCases[] = {
            nullptr),
     UPDOWN(ZQTableLimitV2, ZQTableLimitV3, FieldLimitType33ToCurrent, FieldLimitType33ToLegacy,
            nullptr),
+    COPIES(ZQFieldLimitV5, ZQFieldLimitV6, FieldLimitV5ToV6, FieldLimitV6ToV5, true),
+    COPIES(ZQFieldLimitListV5, ZQFieldLimitListV6, FieldLimitListV5ToV6, FieldLimitListV6ToV5, false),
+    COPIES(ZQCharMenuV2, ZQCharMenuV3, CharMenuV2ToV3, CharMenuV3ToV2, false),
+    COPIES(ZQCharMenuQueryV2, ZQCharMenuQueryV3, CharMenuQueryV2ToV3, CharMenuQueryV3ToV2, false),
+    COPIES(ZQCharMenuItemV2, ZQCharMenuItemV3, CharMenuItemV2ToV3, CharMenuItemV3ToV2, false),
+    COPIES(ZQCharMenuItemListV2, ZQCharMenuItemListV3, CharMenuItemListV2ToV3,
+           CharMenuItemListV3ToV2, false),
+    UPDOWN(ZQEntryListItemV2, ZQEntryListItem, EntryListItemV2ToCurrent, EntryListItemToV2,
+           (One<ZQEntryListItemV2, PrepareEntryItem>)),
+    UPDOWN(ZQEntryListV2, ZQEntryList, EntryListV2ToCurrent, EntryListToV2,
+           (Each<ZQEntryListV2, PrepareEntryItem>)),
+    UPDOWN(ZQContainerOwnerObjV1, ZQContainerOwnerObj, ContainerOwnerObjToCurrent,
+           ContainerOwnerObjToLegacy, nullptr),
+    UPDOWN(ZQContainerOwnerObjListV1, ZQContainerOwnerObjList, ContainerOwnerObjListToCurrent,
+           ContainerOwnerObjListToLegacy, nullptr),
+    UPDOWN(ZQReferenceUnionV1, ZQReferenceUnion, ReferenceUnionToCurrent, ReferenceUnionToLegacy,
+           nullptr),
+    UPDOWN(ZQReferenceStructV1, ZQReferenceStruct, ReferenceStructToCurrent,
+           ReferenceStructToLegacy, nullptr),
+    UPDOWN(ZQReferenceListV1, ZQReferenceList, ReferenceListToCurrent, ReferenceListToLegacy,
+           nullptr),
+    UPDOWN(ZQContainerInfoV1, ZQContainerInfo, ContainerInfoToCurrent, ContainerInfoToLegacy,
+           nullptr),
+    UPDOWN(ZQContainerInfoListV1, ZQContainerInfoList, ContainerInfoListToCurrent,
+           ContainerInfoListToLegacy, nullptr),
+    UPDOWN(ZQExportItemV1, ZQExportItem, ExportItemToCurrent, ExportItemToLegacy, nullptr),
+    UPDOWN(ZQExportItemListV1, ZQExportItemList, ExportItemListToCurrent, ExportItemListToLegacy,
+           nullptr),
+    UPDOWN(ZQUserInfoV2, ZQUserInfoV3, UserInfoV2ToV3, UserInfoV3ToV2, nullptr),
+    UPDOWN(ZQUserInfoListV2, ZQUserInfoListV3, UserInfoListV2ToV3, UserInfoListV3ToV2, nullptr),
+    UPDOWN(ZQUserInfoListV3, ZQUserInfoListV4, UserInfoListV3ToV4, UserInfoListV4ToV3, nullptr),
+    UPDOWN(ZQGroupInfoListV1, ZQGroupInfoListV2, GroupInfoListV1ToV2, GroupInfoListV2ToV1,
+           nullptr),
 };
 
 TEST(RoundTrips, DownOfUpCodesTheSourceBytes) {
@@ -241,8 +285,14 @@ TEST(RoundTrips, DownOfUpCodesTheSourceBytes) {
       const std::vector<char> before = x.Encoded();
       Object y(*current);
       int rc = c.up(x.p, y.p);
-      if (rc == 310) {
-        EXPECT_TRUE(y.IsZero());
+      if (rc == c.refused) {
+        if (c.keepsPlain) {
+          EXPECT_EQ(std::memcmp(y.p, x.p, sizeof(uint32_t)), 0);
+          // Released without its codec: anything it still owned would show as a leak.
+          y.shallow = true;
+        } else {
+          EXPECT_TRUE(y.IsZero());
+        }
         continue;
       }
       ASSERT_EQ(rc, 0);
@@ -254,6 +304,41 @@ TEST(RoundTrips, DownOfUpCodesTheSourceBytes) {
       ++converted;
     }
     EXPECT_GT(converted, 0u);
+  }
+}
+
+// The copies again, each allocation failing in turn: a deep copy's number (300) or the
+// converter's own (154), a destination owning nothing, a source as it was.
+TEST(RoundTrips, CopiesFailingAnAllocationKeepTheirSourceAndOwnNothing) {
+  constexpr unsigned kFailureSeeds = 8;
+  for (const Case &c : kCases) {
+    if (c.refused != 233) continue;  // the copying rows
+    SCOPED_TRACE(c.legacy);
+    const CodecInfo *legacy = Find(c.legacy), *current = Find(c.current);
+    ASSERT_NE(legacy, nullptr);
+    ASSERT_NE(current, nullptr);
+    int points = 0;
+    for (unsigned seed = 0; seed < kFailureSeeds; ++seed) {
+      SCOPED_TRACE(seed);
+      points += zq::test::ForEachAllocationFailure([&] {
+        Object x(*legacy);
+        Filler f(seed);
+        legacy->fill(x.p, f);
+        const std::vector<char> before = x.Encoded();
+        Object y(*current);
+        int rc = c.up(x.p, y.p);
+        if (!zq::test::InjectedFailure()) return;
+        EXPECT_TRUE(rc == 154 || rc == 300) << rc;
+        EXPECT_EQ(x.Encoded(), before);
+        if (c.keepsPlain) {
+          // Released in free mode before its source: a shared member would go twice.
+          EXPECT_EQ(std::memcmp(y.p, x.p, sizeof(uint32_t)), 0);
+        } else {
+          EXPECT_TRUE(y.IsZero());
+        }
+      });
+    }
+    EXPECT_GT(points, 0);
   }
 }
 
