@@ -12,6 +12,7 @@
 #include "convert/convert.h"
 #include "model/xdrregistry.h"
 #include "rpcrt/zqxdr.h"
+#include "support/alloc_fault.h"
 
 namespace {
 
@@ -303,6 +304,41 @@ TEST(RoundTrips, DownOfUpCodesTheSourceBytes) {
       ++converted;
     }
     EXPECT_GT(converted, 0u);
+  }
+}
+
+// The copies again, each allocation failing in turn: a deep copy's number (300) or the
+// converter's own (154), a destination owning nothing, a source as it was.
+TEST(RoundTrips, CopiesFailingAnAllocationKeepTheirSourceAndOwnNothing) {
+  constexpr unsigned kFailureSeeds = 8;
+  for (const Case &c : kCases) {
+    if (c.refused != 233) continue;  // the copying rows
+    SCOPED_TRACE(c.legacy);
+    const CodecInfo *legacy = Find(c.legacy), *current = Find(c.current);
+    ASSERT_NE(legacy, nullptr);
+    ASSERT_NE(current, nullptr);
+    int points = 0;
+    for (unsigned seed = 0; seed < kFailureSeeds; ++seed) {
+      SCOPED_TRACE(seed);
+      points += zq::test::ForEachAllocationFailure([&] {
+        Object x(*legacy);
+        Filler f(seed);
+        legacy->fill(x.p, f);
+        const std::vector<char> before = x.Encoded();
+        Object y(*current);
+        int rc = c.up(x.p, y.p);
+        if (!zq::test::InjectedFailure()) return;
+        EXPECT_TRUE(rc == 154 || rc == 300) << rc;
+        EXPECT_EQ(x.Encoded(), before);
+        if (c.keepsPlain) {
+          // Released in free mode before its source: a shared member would go twice.
+          EXPECT_EQ(std::memcmp(y.p, x.p, sizeof(uint32_t)), 0);
+        } else {
+          EXPECT_TRUE(y.IsZero());
+        }
+      });
+    }
+    EXPECT_GT(points, 0);
   }
 }
 
