@@ -57,8 +57,6 @@ char *zq_strndup(const char *text, size_t max) {
   return copy;
 }
 
-void zq_free(void *block) { std::free(block); }
-
 void zq_alloc_fail_nth(long k) {
   calls.store(0, std::memory_order_relaxed);
   fired.store(false, std::memory_order_relaxed);

@@ -4,6 +4,7 @@
 #define ZQ_COMMON_ALLOC_H
 
 #include <stddef.h>
+#include <stdlib.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -14,7 +15,8 @@ void *zq_calloc(size_t count, size_t size);
 void *zq_realloc(void *block, size_t size);
 char *zq_strdup(const char *text);
 char *zq_strndup(const char *text, size_t max);
-void zq_free(void *block);
+/* Releases need no seam: written in place, a release costs what free() costs. */
+static inline void zq_free(void *block) { free(block); }
 
 /* Test control: after zq_alloc_fail_nth(k) with k > 0, the k-th allocation from now fails (once);
  * k = 0 disarms. zq_alloc_failed() tells whether the armed failure has happened;

@@ -123,6 +123,55 @@ inline bool exceeds_remaining(XDR *xdrs, u_int length) {
   return static_cast<unsigned long long>(length) + pad_of(length) > zq_xdr_remaining(xdrs);
 }
 
+// Free mode alone, for callers that know the stream is in free mode (the free-mode blocks of
+// the generated codecs): the three-mode forms' free case, small enough to be written in place.
+// The holder is cleared before the block goes, so that free() is the last thing done (a jump).
+inline void free_string(char **text) {
+  char *p = *text;
+  *text = nullptr;
+  zq_free(p);
+}
+
+inline void free_bytes(char **bytes, u_int *length) {
+  char *p = *bytes;
+  *bytes = nullptr;
+  *length = 0;
+  zq_free(p);
+}
+
+// An array whose items hold no memory: the block alone.
+template <class T>
+inline void free_flat(T **items, u_int *count) {
+  T *p = *items;
+  *items = nullptr;
+  *count = 0;
+  zq_free(p);
+}
+
+// item(xdrs, char *slot) releases what one item of item_size bytes holds; its result is not
+// looked at, so every item is released.
+template <class F>
+inline void free_array_of(XDR *xdrs, char **items, u_int *count, size_t item_size, F &&item) {
+  char *p = *items;
+  if (p != nullptr) {
+    u_int c = *count;
+    for (u_int i = 0; i < c; ++i) item(xdrs, p + i * item_size);
+    zq_free(p);
+    *items = nullptr;
+  }
+  *count = 0;
+}
+
+// proc(xdrs, char *object) releases what the object holds before its block goes.
+template <class F>
+inline void free_reference_of(XDR *xdrs, char **object, F &&proc) {
+  if (*object != nullptr) {
+    proc(xdrs, *object);
+    zq_free(*object);
+    *object = nullptr;
+  }
+}
+
 inline bool_t string(XDR *xdrs, char **text, u_int max) {
   switch (xdrs->x_op) {
     case XDR_ENCODE: {
@@ -151,8 +200,7 @@ inline bool_t string(XDR *xdrs, char **text, u_int max) {
       return FALSE;
     }
     case XDR_FREE:
-      zq_free(*text);
-      *text = nullptr;
+      free_string(text);
       return TRUE;
   }
   return FALSE;
@@ -192,9 +240,7 @@ inline bool_t bytes(XDR *xdrs, char **bytes, u_int *length, u_int max) {
       return get_opaque(xdrs, bp, n);
     }
     case XDR_FREE:
-      zq_free(*bytes);
-      *bytes = nullptr;
-      *length = 0;
+      free_bytes(bytes, length);
       return TRUE;
   }
   return FALSE;
@@ -266,17 +312,9 @@ inline bool_t array_of(XDR *xdrs, char **items, u_int *count, u_int max, size_t 
       }
       return TRUE;
     }
-    case XDR_FREE: {
-      char *p = *items;
-      if (p != nullptr) {
-        u_int c = *count;
-        for (u_int i = 0; i < c; ++i) item(xdrs, p + i * item_size);
-        zq_free(p);
-        *items = nullptr;
-      }
-      *count = 0;
+    case XDR_FREE:
+      free_array_of(xdrs, items, count, item_size, item);
       return TRUE;
-    }
   }
   return FALSE;
 }
@@ -298,11 +336,7 @@ inline bool_t reference_of(XDR *xdrs, char **object, size_t size, F &&proc) {
       }
       return proc(xdrs, *object);
     case XDR_FREE:
-      if (*object != nullptr) {
-        proc(xdrs, *object);
-        zq_free(*object);
-        *object = nullptr;
-      }
+      free_reference_of(xdrs, object, proc);
       return TRUE;
   }
   return FALSE;
@@ -342,9 +376,7 @@ inline bool_t array(XDR *xdrs, T **items, u_int *count, u_int max, F &&item) {
 template <class T, class F>
 inline bool_t flat_array(XDR *xdrs, T **items, u_int *count, u_int max, F &&item) {
   if (xdrs->x_op == XDR_FREE) {
-    zq_free(*items);
-    *items = nullptr;
-    *count = 0;
+    free_flat(items, count);
     return TRUE;
   }
   return array(xdrs, items, count, max, item);
@@ -355,6 +387,19 @@ inline bool_t pointer(XDR *xdrs, T **object, F &&proc) {
   return pointer_of(
       xdrs, reinterpret_cast<char **>(object), sizeof(T),
       [&proc](XDR *x, char *p) -> bool_t { return proc(x, reinterpret_cast<T *>(p)); });
+}
+
+template <class T, class F>
+inline void free_array(XDR *xdrs, T **items, u_int *count, F &&item) {
+  free_array_of(xdrs, reinterpret_cast<char **>(items), count, sizeof(T),
+                [&item](XDR *x, char *p) { item(x, reinterpret_cast<T *>(p)); });
+}
+
+// An optional object: what it holds, then its block.
+template <class T, class F>
+inline void free_pointer(XDR *xdrs, T **object, F &&proc) {
+  free_reference_of(xdrs, reinterpret_cast<char **>(object),
+                    [&proc](XDR *x, char *p) { proc(x, reinterpret_cast<T *>(p)); });
 }
 
 template <class T, class F>

@@ -403,6 +403,43 @@ TEST(XdrFree, FlatArraysCodeAsArraysAndReleaseWithoutVisitingItems) {
   EXPECT_EQ(visits, 0);
 }
 
+// The free-only forms the generated free-mode blocks use release what the three-mode forms
+// release: every item through its routine (also when one reports failure), whatever the recorded
+// count of a flat array, then the blocks; pointers null, counts zero, a second release a no-op.
+TEST(XdrFree, FreeOnlyFormsReleaseEverythingTheThreeModeFormsRelease) {
+  XDR x;
+  zq_xdrmem_create(&x, nullptr, 0, XDR_FREE, nullptr);
+  for (u_int count : {0u, 1u, 4u}) {
+    SCOPED_TRACE(count);
+    char *text = count != 0 ? strdup("held") : nullptr;
+    int *flat = count != 0 ? static_cast<int *>(malloc(sizeof(int))) : nullptr;
+    u_int flatCount = 1000000;
+    char **texts = count != 0 ? static_cast<char **>(calloc(count, sizeof(char *))) : nullptr;
+    for (u_int i = 0; i < count; ++i) texts[i] = strdup("item");
+    u_int textCount = count;
+    char **pointer = count != 0 ? static_cast<char **>(calloc(1, sizeof(char *))) : nullptr;
+    if (pointer != nullptr) *pointer = strdup("pointee");
+    unsigned visits = 0;
+    for (int k = 0; k < 2; ++k) {
+      zq::xdr::free_string(&text);
+      zq::xdr::free_flat(&flat, &flatCount);
+      zq::xdr::free_array(&x, &texts, &textCount, [&visits](XDR *s, char **t) -> bool_t {
+        zq_xdr_string(s, t, 64);
+        return ++visits % 2 == 0;  // every other item reports failure
+      });
+      zq::xdr::free_pointer(&x, &pointer, [](XDR *s, char **t) { return zq_xdr_string(s, t, 64); });
+      EXPECT_EQ(text, nullptr);
+      EXPECT_EQ(flat, nullptr);
+      EXPECT_EQ(flatCount, 0u);
+      EXPECT_EQ(texts, nullptr);
+      EXPECT_EQ(textCount, 0u);
+      EXPECT_EQ(pointer, nullptr);
+    }
+    EXPECT_EQ(visits, count);
+    // LeakSanitizer reports any block left behind.
+  }
+}
+
 TEST(XdrMemory, StreamsWithoutAContextRunOutQuietly) {
   // libtirpc's own streams leave x_public as they found it: stack garbage, or a context already
   // destroyed. Neither is taken for a context when a decode runs out of memory.

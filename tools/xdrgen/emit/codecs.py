@@ -48,31 +48,66 @@ class Codecs:
                     f"return {self.code_expr(ft.elem, '(*o)', 's')}; }})")
         fail(None, f'cannot code {ft} as an expression')
 
-    def code_stmts(self, ft, lv, out, ind, count_lv=None):
+    def code_stmts(self, ft, lv, out, ind, count_lv=None, x='xdrs'):
         if ft.kind == 'vec':
             out.append(f"{ind}for (u_int i = 0; i < {ft.n}u; ++i)")
-            out.append(f"{ind}  if (!{self.code_expr(ft.elem, f'{lv}[i]')}) return FALSE;")
+            out.append(f"{ind}  if (!{self.code_expr(ft.elem, f'{lv}[i]', x)}) return FALSE;")
         elif ft.kind == 'carray':
-            out.append(f"{ind}if (!{self.array_expr(ft.elem, '&' + lv, '&' + count_lv, NO_MAX)}) "
+            out.append(f"{ind}if (!{self.array_expr(ft.elem, '&' + lv, '&' + count_lv, NO_MAX, x)}) "
                        "return FALSE;")
         else:
-            out.append(f"{ind}if (!{self.code_expr(ft, lv)}) return FALSE;")
+            out.append(f"{ind}if (!{self.code_expr(ft, lv, x)}) return FALSE;")
 
-    def free_stmts(self, ft, lv, out, ind, count_lv=None):
-        """Free mode of a member: the free-mode statements of a generated struct or list it holds
-        are written in place, so a release makes no call per level."""
+    def free_stmts(self, ft, lv, out, ind, count_lv=None, x='xdrs'):
+        """Free mode of a member, for a stream known to be in free mode: texts, arrays and pointers
+        are released directly, and the free-mode statements of a generated struct or
+        list it holds are written in place, so a release makes no call per level and none per item
+        of a list of generated structs. Anything else (byte strings, a struct with hooks, a tree
+        type, a union, a hand codec, a list in another form) goes through its codec."""
         t = self.types.get(ft.name) if ft.kind == 'named' and ft.coding is None else None
         if t is not None and t.codec == 'gen' and not t.recursive:
             if t.kind == 'struct' and not any(f.ft.kind == 'guard' for f in t.fields):
                 for f in t.fields:
                     if not f.memonly and self.m.free_visits(f.ft):
-                        self.free_stmts(f.ft, f"{lv}.{f.name}", out, ind, f"{lv}.{f.name}Count")
+                        self.free_stmts(f.ft, f"{lv}.{f.name}", out, ind, f"{lv}.{f.name}Count", x)
                 return
             if t.kind == 'list':
-                array = self.array_expr(t.elem, f'&{lv}.{t.m2}', f'&{lv}.{t.m1}', t.max)
-                out.append(f"{ind}if (!{array}) return FALSE;")
+                out.append(f"{ind}{self.free_array_expr(t.elem, f'&{lv}.{t.m2}', f'&{lv}.{t.m1}', x)};")
                 return
-        self.code_stmts(ft, lv, out, ind, count_lv)
+        if ft.kind == 'text':
+            out.append(f"{ind}zq::xdr::free_string(&{lv});")
+        elif ft.kind == 'carray':
+            out.append(f"{ind}{self.free_array_expr(ft.elem, '&' + lv, '&' + count_lv, x)};")
+        elif ft.kind == 'ptr' and ft.elem != FT('scalar', 'char'):
+            out.append(f"{ind}zq::xdr::free_pointer({x}, &{lv}, {self.free_lambda(ft.elem, 'o')});")
+        elif ft.kind == 'vec':
+            inner = []
+            self.free_stmts(ft.elem, f'{lv}[i]', inner, ind + '  ', x=x)
+            out.append(f"{ind}for (u_int i = 0; i < {ft.n}u; ++i) {{")
+            out += inner
+            out.append(f"{ind}}}")
+        else:
+            self.code_stmts(ft, lv, out, ind, count_lv, x)
+
+    def free_lambda(self, elem, var):
+        """What an item or pointee of type elem holds, released, as a lambda over the stream s and
+        a pointer to it; one whose release is a codec call returns that call's result."""
+        et = self.ctype(elem)
+        sep = '' if et.endswith('*') else ' '
+        if not self.m.free_visits(elem):
+            return f"[](XDR *, {et}{sep}*) -> bool_t {{ return TRUE; }}"
+        stmts = []
+        self.free_stmts(elem, f'(*{var})', stmts, '', x='s')
+        stream = 's' if any('(s, ' in line for line in stmts) else ''
+        head = f"[](XDR *{stream}, {et}{sep}*{var}) -> bool_t {{"
+        if len(stmts) == 1 and stmts[0].startswith('if (!') and stmts[0].endswith(') return FALSE;'):
+            return f"{head} return {stmts[0][len('if (!'):-len(') return FALSE;')]}; }}"
+        return f"{head} {' '.join(stmts)} return TRUE; }}"
+
+    def free_array_expr(self, elem, items, count, x='xdrs'):
+        if not self.m.free_visits(elem):
+            return f"zq::xdr::free_flat({items}, {count})"
+        return f"zq::xdr::free_array({x}, {items}, {count}, {self.free_lambda(elem, 'e')})"
 
     def array_fn(self, elem):
         """Items that hold no memory are not visited in free mode."""
@@ -147,6 +182,8 @@ class Codecs:
         elif t.kind == 'union':
             if not self.m.free_visits(t):
                 out.append("  if (xdrs->x_op == XDR_FREE) return TRUE;")
+            else:
+                out += self.union_free_block(t)
             out.append(f"  if (!{SCALARS[t.disc_scalar][1]}(xdrs, &objp->{t.disc})) return FALSE;")
             out.append(f"  switch (objp->{t.disc}) {{")
             groups = {}
@@ -172,6 +209,39 @@ class Codecs:
                 out.append("    default:")
                 out.append(f"      {body}")
             out.append("  }")
+        return out
+
+    def union_free_block(self, t):
+        """Free mode of a union: only the arms that hold memory are released, each in place; the
+        discriminant is not coded and any other value holds nothing."""
+        def visits(a):
+            return a is not None and a.member is not None and self.m.free_visits(a.ft)
+
+        groups = {}
+        for v in sorted(t.arms):
+            if visits(t.arms[v]):
+                a = t.arms[v]
+                groups.setdefault((a.member, str(a.ft)), (a, []))[1].append(v)
+        out = ["  if (xdrs->x_op == XDR_FREE) {", f"    switch (objp->{t.disc}) {{"]
+
+        def arm(labels, a):
+            out.append(f"      {labels}")
+            self.free_stmts(a.ft, f'objp->u.{a.member}', out, '        ')
+            out.append("        return TRUE;")
+
+        for a, values in groups.values():
+            arm(' '.join(f"case {v}:" for v in values), a)
+        if visits(t.default):
+            # the values of the other arms must not reach the default arm's release
+            others = [v for v in sorted(t.arms) if not visits(t.arms[v])]
+            if others:
+                out.append(f"      {' '.join(f'case {v}:' for v in others)}")
+                out.append("        return TRUE;")
+            arm('default:', t.default)
+        else:
+            out.append("      default:")
+            out.append("        return TRUE;")
+        out += ["    }", "  }"]
         return out
 
     def codec_defs(self, types):

@@ -88,11 +88,11 @@ class Codecs(unittest.TestCase):
         # The free-mode block, statement by statement: no numbers, no vector of numbers; hooks in
         # their order; held structs and lists in place; a struct with hooks and a union through
         # their codecs.
-        cases = [('R', ['zq::xdr::string(xdrs, &objp->t', 'flat_array(xdrs, &objp->ps',
+        cases = [('R', ['zq::xdr::free_string(&objp->t', 'free_flat(&objp->ps',
                         'ZQGuardOpaqueOnHook', 'ZQGuardOpaqueOffHook']),
-                 ('Out', ['zq::xdr::string(xdrs, &objp->in.t',
-                          'zq::xdr::flat_array(xdrs, &objp->in.n.items',
-                          'zq::xdr::array(xdrs, &objp->texts.items', 'xdr_R(xdrs, &objp->r)',
+                 ('Out', ['zq::xdr::free_string(&objp->in.t',
+                          'zq::xdr::free_flat(&objp->in.n.items',
+                          'zq::xdr::free_array(xdrs, &objp->texts.items', 'xdr_R(xdrs, &objp->r)',
                           'xdr_V(xdrs, &objp->v)'])]
         for name, fragments in cases:
             with self.subTest(free=name):
