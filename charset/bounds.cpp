@@ -178,29 +178,42 @@ bool LeftOpen(const uint8_t *end) {
   return (end[-1] >= 0xC0) | (end[-2] >= 0xE0) | (end[-3] >= 0xF0);
 }
 
+ZQ_AVX2 void Store32(char *p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
+}
+
 // Whether s[0, p) is well-formed UTF-8 that ends with a whole sequence; the bytes before the start
-// and after the end count as NUL.
-ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p) {
+// and after the end count as NUL. With kCopy, s[0, p) is copied to dst on the way.
+template <bool kCopy>
+ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p, char *dst) {
   if (p < kBlock + 3) {
     uint8_t buf[3 + 2 * kBlock] = {};
     std::memcpy(buf + 3, s, p);
+    if (kCopy) std::memcpy(dst, s, p);
     __m256i err = BlockErrors(buf + 3);
     if (p + 3 > kBlock) err = _mm256_or_si256(err, BlockErrors(buf + 3 + kBlock));
     return _mm256_testz_si256(err, err) != 0;
   }
-  __m256i err = ErrorsAtStart(Load32(s));
+  const __m256i head = Load32(s);
+  if (kCopy) Store32(dst, head);
+  __m256i err = ErrorsAtStart(head);
   bool open = false;
   size_t i = kBlock;
   for (; i + kBlock <= p; i += kBlock) {
+    const __m256i block = Load32(s + i);
+    if (kCopy) Store32(dst + i, block);
     // In an ASCII block only a sequence left open before it can be wrong.
-    if (_mm256_movemask_epi8(Load32(s + i)) == 0) {
+    if (_mm256_movemask_epi8(block) == 0) {
       open |= LeftOpen(s + i);
     } else {
       err = _mm256_or_si256(err, BlockErrors(s + i));
     }
   }
   // The last block ends at p and overlaps the one before: a byte checked twice is the same check.
-  if (i < p) err = _mm256_or_si256(err, BlockErrors(s + p - kBlock));
+  if (i < p) {
+    if (kCopy) Store32(dst + p - kBlock, Load32(s + p - kBlock));
+    err = _mm256_or_si256(err, BlockErrors(s + p - kBlock));
+  }
   return _mm256_testz_si256(err, err) != 0 && !open && !LeftOpen(s + p);
 }
 
@@ -308,11 +321,11 @@ int BlockCheckLevel() {
 
 // The same as ExactWellFormedPrefix; when copy is given, the prefix is copied to it. Mostly the
 // text is well-formed: then it ends with whole sequences, or with the start of one that len cuts,
-// and one block check over the rest decides (the widest also copies on the way).
+// and one block check over the rest decides, copying on the way; what it copies in vain is
+// overwritten by the exact scan's copy, within len all the same.
 size_t WellFormedPrefix(const uint8_t *s, size_t len, char *copy = nullptr) {
-  size_t p = len;
 #if defined(__x86_64__)
-  size_t start = len;
+  size_t p = len, start = len;
   while (start > 0 && len - start < 3 && (s[start - 1] & 0xC0) == 0x80) --start;
   if (start > 0) {
     const uint8_t lead = s[start - 1];
@@ -320,16 +333,23 @@ size_t WellFormedPrefix(const uint8_t *s, size_t len, char *copy = nullptr) {
     // No sequence with this lead fits the bytes left: the scan stops at the lead.
     if (len - (start - 1) < need) p = start - 1;
   }
-  const int level = BlockCheckLevel();
-  if (level == 2 && (copy != nullptr ? WellFormedAvx512<true>(s, p, copy)
-                                     : WellFormedAvx512<false>(s, p, nullptr)))
-    return p;
-  if (!(level == 1 && WellFormedAvx2(s, p))) p = ExactWellFormedPrefix(s, len);
-#else
-  p = ExactWellFormedPrefix(s, len);
+  switch (BlockCheckLevel()) {
+    case 2:
+      if (copy != nullptr ? WellFormedAvx512<true>(s, p, copy)
+                          : WellFormedAvx512<false>(s, p, nullptr))
+        return p;
+      break;
+    case 1:
+      if (copy != nullptr ? WellFormedAvx2<true>(s, p, copy) : WellFormedAvx2<false>(s, p, nullptr))
+        return p;
+      break;
+    default:
+      break;
+  }
 #endif
-  if (copy != nullptr) std::memcpy(copy, s, p);
-  return p;
+  const size_t exact = ExactWellFormedPrefix(s, len);
+  if (copy != nullptr) std::memcpy(copy, s, exact);
+  return exact;
 }
 
 // The bytes of a UTF-8 scan whose character limit cannot be reached within its bytes (that is, no
@@ -344,6 +364,27 @@ bool Utf8BytesOnly(const char *text, size_t maxBytes, size_t maxChars, size_t *o
   return true;
 }
 
+// The bytes of whole characters at the start of s[0, len), which holds no NUL, by a length
+// function of the multibyte charsets: each takes a byte below 0x80 at a character's start for a
+// character of its own, so ASCII runs between the characters it measures go eight bytes at a time.
+size_t LengthFnPrefix(const CharsetDescriptor &d, const char *s, size_t len) {
+  size_t pos = 0;
+  while (pos < len) {
+    uint64_t word;
+    if (len - pos >= 8 && (std::memcpy(&word, s + pos, 8), (word & 0x8080808080808080u) == 0)) {
+      pos += 8;
+    } else if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;
+    } else {
+      const size_t left = len - pos;
+      const int l = d.lengthFn(s + pos, int(std::min(left, kMax)));
+      if (l < 1 || size_t(l) > left) break;
+      pos += size_t(l);
+    }
+  }
+  return pos;
+}
+
 // The copy length of the bounded copies: the text's length within n bytes, cut back to whole
 // characters when the text reaches n bytes in a multibyte charset.
 // With copy, the bytes are copied to it.
@@ -353,7 +394,7 @@ size_t SafeLength(const char *src, size_t n, char *copy = nullptr) {
     const CharsetDescriptor &d = CurrentDescriptor();
     if (d.maxBytes > 1 && (d.family & ZQ_CSF_ICU) && k < kMax)
       return WellFormedPrefix(reinterpret_cast<const uint8_t *>(src), k, copy);
-    if (d.maxBytes > 1) k = BytesWith(d, src, n, kMax);
+    if (d.maxBytes > 1) k = LengthFnPrefix(d, src, k);
   }
   if (copy != nullptr) std::memcpy(copy, src, k);
   return k;
@@ -616,8 +657,16 @@ int IsValidCharsetText(const char *text, uint32_t *outLength, uint32_t number) {
 void *CharsetSafeCopy(void *dst, const char *src, size_t n) {
   if (dst == nullptr || src == nullptr || n >= kMax) return dst;
   // The copy is made on the way where the check allows: what follows k is filled anyway.
-  const size_t k = SafeLength(src, n, static_cast<char *>(dst));
-  if (k < n) std::memset(static_cast<char *>(dst) + k, 0, n - k);
+  char *const d = static_cast<char *>(dst);
+  const size_t k = SafeLength(src, n, d);
+  // Mostly a cut character's few bytes are left to fill.
+  if (n - k < 4) {
+    if (k < n) d[k] = '\0';
+    if (k + 1 < n) d[k + 1] = '\0';
+    if (k + 2 < n) d[k + 2] = '\0';
+  } else {
+    std::memset(d + k, 0, n - k);
+  }
   return dst;
 }
 

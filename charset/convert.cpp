@@ -106,9 +106,26 @@ bool IcuConvert(const char *src, size_t length, int from, char *dst, size_t capa
 // characters do: ICU's own Shift_JIS substitute (0xFC 0xFC) would come out as a real character.
 constexpr char kGetaShiftJis[] = "\x81\xac";
 
+// The converters of the route through Shift_JIS, kept open per thread: opening the pair costs
+// about as much as converting a few KiB. Each conversion resets them first.
+struct RouteConverters {
+  Converter utf8, sjis, sjisWithGeta;  // the geta mark substitutes only what UTF-8 brings
+};
+
+UConverter *OpenedOnce(Converter &slot, int number, const char *substitute = nullptr) {
+  if (!slot) {
+    slot = Open(CharsetDescriptorOf(number)->converterName);
+    if (slot && substitute != nullptr) {
+      UErrorCode err = U_ZERO_ERROR;
+      ucnv_setSubstChars(slot.get(), substitute, int8_t(std::strlen(substitute)), &err);
+      if (U_FAILURE(err)) slot.reset();
+    }
+  }
+  return slot.get();
+}
+
 // UTF-8 <-> EUC-JP goes through Shift_JIS in chunks of whole characters, so a fixed work buffer
-// serves whatever the text's length. The two ICU converters are opened once for all chunks, and
-// ICU reads the UTF-8 chunks where they stand.
+// serves whatever the text's length, and ICU reads the UTF-8 chunks where they stand.
 bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity, bool *overflow) {
   if (*src == '\0') {
     *dst = '\0';
@@ -116,13 +133,11 @@ bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity, bool *ov
   }
   char chunk[kChunk], work[kChunk];
   const CharsetDescriptor &d = *CharsetDescriptorOf(from);
-  Converter utf8 = Open(CharsetDescriptorOf(ZQ_CHARSET_UTF8)->converterName);
-  Converter sjis = Open(CharsetDescriptorOf(5)->converterName);
-  if (!utf8 || !sjis) return Fail(dst);
-  if (from == ZQ_CHARSET_UTF8) {
-    UErrorCode err = U_ZERO_ERROR;
-    ucnv_setSubstChars(sjis.get(), kGetaShiftJis, int8_t(std::strlen(kGetaShiftJis)), &err);
-  }
+  thread_local RouteConverters route;
+  UConverter *const utf8 = OpenedOnce(route.utf8, ZQ_CHARSET_UTF8);
+  UConverter *const sjis = from == ZQ_CHARSET_UTF8 ? OpenedOnce(route.sjisWithGeta, 5, kGetaShiftJis)
+                                                   : OpenedOnce(route.sjis, 5);
+  if (utf8 == nullptr || sjis == nullptr) return Fail(dst);
   char *out = dst;
   const char *rest = src;
   while (*rest != '\0') {
@@ -146,7 +161,7 @@ bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity, bool *ov
     const size_t room = capacity - size_t(out - dst);
     size_t written = 0;
     if (from == ZQ_CHARSET_UTF8) {
-      if (U_FAILURE(ConvertOnce(sjis.get(), utf8.get(), piece, len, work, kChunk, &written)))
+      if (U_FAILURE(ConvertOnce(sjis, utf8, piece, len, work, kChunk, &written)))
         return Fail(dst);
       work[written] = '\0';
       // Each Shift_JIS byte takes at most two of EUC-JP: the exact length only when that may
@@ -158,7 +173,7 @@ bool ViaShiftJis(const char *src, int from, char *dst, size_t capacity, bool *ov
     } else {
       ConvertEucToSjis(piece, work);
       const UErrorCode err =
-          ConvertOnce(utf8.get(), sjis.get(), work, std::strlen(work), out, room, &written);
+          ConvertOnce(utf8, sjis, work, std::strlen(work), out, room, &written);
       if (err == U_BUFFER_OVERFLOW_ERROR) return NoRoom(dst, overflow);
       if (U_FAILURE(err)) return Fail(dst);
       out += written;

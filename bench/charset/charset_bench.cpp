@@ -1,11 +1,13 @@
 // ConvertCharset and CharsetSafeCopy against the direct use of ICU and a hand-written copy on the
 // same data; prints the ratio (library time / reference time) of each pair. For figures, run with
-// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
+// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 
 #include <unicode/ucnv.h>
 #include "bench/support/ratio.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -105,38 +107,58 @@ const std::string kJapaneseField =
 const std::string kAsciiField = Repeat("plain ASCII text, ", 600);
 const std::string kMarksField = Repeat("e\xcc\x81te\xcc\x81 a\xcc\x8a ", 600);
 
-void LibSafeCopy(benchmark::State &state, const std::string &text) {
-  SetCurrentCharset(65);
-  char dst[256];
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(text.data());
-    CharsetSafeCopy(dst, text.c_str(), 255);
-    dst[255] = '\0';
-    benchmark::DoNotOptimize(dst);
-    benchmark::ClobberMemory();
+// strncpy, then back over continuation bytes to the start of a sequence that does not fit.
+void HandSafeCopy(char *dst, const char *src) {
+  std::strncpy(dst, src, 255);
+  size_t k = strnlen(dst, 255);
+  if (k == 255) {
+    size_t start = k;
+    while (start > 0 && (static_cast<unsigned char>(dst[start - 1]) & 0xC0) == 0x80) --start;
+    if (start > 0) {
+      const unsigned char lead = static_cast<unsigned char>(dst[start - 1]);
+      const size_t need = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      if (k - (start - 1) < need) k = start - 1;
+    }
+    std::memset(dst + k, 0, 255 - k);
   }
 }
 
-// strncpy, then back over continuation bytes to the start of a sequence that does not fit.
-void HandSafeCopy(benchmark::State &state, const std::string &text) {
+double Median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// A copy takes some ten nanoseconds: the library and the hand-written copy are timed in turns
+// within one run, in batches, so that what else the machine does weighs on both alike. The
+// library's median batch is the run's time, the baseline's goes to the counter the ratio reads.
+void SafeCopyPair(benchmark::State &state, const std::string &text) {
+  SetCurrentCharset(65);
+  constexpr int kBatch = 256, kRounds = 400;
   char dst[256];
+  const char *src = text.c_str();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(text.data());
-    std::strncpy(dst, text.c_str(), 255);
-    size_t k = strnlen(dst, 255);
-    if (k == 255) {
-      size_t start = k;
-      while (start > 0 && (static_cast<unsigned char>(dst[start - 1]) & 0xC0) == 0x80) --start;
-      if (start > 0) {
-        const unsigned char lead = static_cast<unsigned char>(dst[start - 1]);
-        const size_t need = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (k - (start - 1) < need) k = start - 1;
+    std::vector<double> seconds[2];
+    for (int round = 0; round < kRounds; ++round) {
+      for (int k = 0; k < 2; ++k) {
+        const bool library = (k == 0) == (round % 2 == 0);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+          benchmark::DoNotOptimize(src);
+          if (library) {
+            CharsetSafeCopy(dst, src, 255);
+          } else {
+            HandSafeCopy(dst, src);
+          }
+          benchmark::DoNotOptimize(dst);
+          benchmark::ClobberMemory();
+        }
+        const auto end = std::chrono::steady_clock::now();
+        seconds[library ? 0 : 1].push_back(std::chrono::duration<double>(end - start).count() /
+                                           kBatch);
       }
-      std::memset(dst + k, 0, 255 - k);
     }
-    dst[255] = '\0';
-    benchmark::DoNotOptimize(dst);
-    benchmark::ClobberMemory();
+    state.SetIterationTime(Median(seconds[0]));
+    state.counters[zq::bench::kBaselineCounter] = Median(seconds[1]) * 1e9;
   }
 }
 
@@ -158,14 +180,16 @@ BENCHMARK_CAPTURE(Library, SjisToEuc, kSjis, 5, 4);
 BENCHMARK_CAPTURE(Icu, SjisToEuc, kSjis, "Shift_JIS", "EUC-JP");
 BENCHMARK_CAPTURE(Library, EucToSjis, kEuc, 4, 5);
 BENCHMARK_CAPTURE(Icu, EucToSjis, kEuc, "EUC-JP", "Shift_JIS");
-BENCHMARK_CAPTURE(LibSafeCopy, Latin, kLatinField);
-BENCHMARK_CAPTURE(HandSafeCopy, Latin, kLatinField);
-BENCHMARK_CAPTURE(LibSafeCopy, Japanese, kJapaneseField);
-BENCHMARK_CAPTURE(HandSafeCopy, Japanese, kJapaneseField);
-BENCHMARK_CAPTURE(LibSafeCopy, Ascii, kAsciiField);
-BENCHMARK_CAPTURE(HandSafeCopy, Ascii, kAsciiField);
+BENCHMARK_CAPTURE(SafeCopyPair, Latin, kLatinField)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(SafeCopyPair, Japanese, kJapaneseField)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(SafeCopyPair, Ascii, kAsciiField)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(CharCount, Latin255, kLatinField);
 BENCHMARK_CAPTURE(CharCount, Marks255, kMarksField);
+
+zq::bench::RatioPair SafeCopyRatio(const std::string &text) {
+  const std::string run = "SafeCopyPair/" + text + "/iterations:1/manual_time";
+  return {run, zq::bench::BaselineOf(run), "CharsetSafeCopy 255 " + text + " / strncpy + step-back"};
+}
 
 }  // namespace
 
@@ -182,10 +206,5 @@ int main(int argc, char **argv) {
        {"Library/Utf8ToEucJp1M", "Icu/Utf8ToEucJp1M", "ConvertCharset UTF-8 -> EUC-JP 1 MiB / ICU"},
        {"Library/SjisToEuc", "Icu/SjisToEuc", "built-in Shift_JIS -> EUC-JP 1 MiB / ICU"},
        {"Library/EucToSjis", "Icu/EucToSjis", "built-in EUC-JP -> Shift_JIS 1 MiB / ICU"},
-       {"LibSafeCopy/Latin", "HandSafeCopy/Latin",
-        "CharsetSafeCopy 255 Latin / strncpy + step-back"},
-       {"LibSafeCopy/Japanese", "HandSafeCopy/Japanese",
-        "CharsetSafeCopy 255 Japanese / strncpy + step-back"},
-       {"LibSafeCopy/Ascii", "HandSafeCopy/Ascii",
-        "CharsetSafeCopy 255 ASCII / strncpy + step-back"}});
+       SafeCopyRatio("Latin"), SafeCopyRatio("Japanese"), SafeCopyRatio("Ascii")});
 }

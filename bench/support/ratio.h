@@ -38,11 +38,12 @@ inline std::string BaselineOf(const std::string &run) {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
-    // A single run's time, or the mean where the run has repetitions.
+    // A single run's time, or the median where the run has repetitions: on a shared machine a
+    // few slow repetitions would move the mean.
     for (const Run &r : runs) {
       if (r.error_occurred) continue;
       if (r.run_type == Run::RT_Iteration ||
-          (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean")) {
+          (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")) {
         times_[r.run_name.str()] = r.GetAdjustedRealTime();
         const auto c = r.counters.find(kBaselineCounter);
         if (c != r.counters.end()) {

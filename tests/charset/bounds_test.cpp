@@ -530,6 +530,66 @@ TEST(OtherCharsets, SafeCopyCutsByLengthFunction) {
   }
 }
 
+// The cut of a source of at least n bytes, character by character: each character's length from
+// the charset's length function, until one does not fit or starts no character.
+size_t ByteByByteCut(const std::string &text, size_t n, int number) {
+  size_t pos = 0;
+  while (pos < n) {
+    const int len = CharLengthIn(text.c_str() + pos, int(n - pos), number);
+    if (len < 1 || size_t(len) > n - pos) break;
+    pos += size_t(len);
+  }
+  return pos;
+}
+
+// The bounded copies in the multibyte charsets of length functions against that form, on
+// generated text: ASCII runs, characters of every form the charset has, and bytes that start no
+// character or leave one cut, at every cut point.
+TEST(OtherCharsets, BoundedCopiesAgreeWithTheByteByByteForm) {
+  const struct {
+    int number;
+    std::vector<std::string> characters;
+  } charsets[] = {
+      {4, {"\xa4\xa2", "\x8e\xb6", "\x8f\xb0\xa1"}},  // EUC-JP: JIS X 0208, kana, JIS X 0212
+      {5, {"\x88\x9f", "\xb6", "\x81\x40", "\x83\x7e"}},  // Shift_JIS: trail bytes below 0x80 too
+      {7, {"\xb0\xa1"}},
+      {8, {"\xb0\xa1"}},
+      {9, {"\xa4\x40", "\xa4\xa1"}},                // Big5
+      {10, {"\x8e\xa2\xa1\xa1", "\xa4\xa1", "\xa4\x40"}},  // EUC-TW
+      {11, {"\x81\x41", "\xb0\xa1"}},               // UHC
+      {13, {"\xb0\xa1"}},                            // EUC-KR
+  };
+  // A lead byte alone may take the ASCII byte after it as its trail.
+  const char *const breaks[] = {"\x80", "\xff", "\xa1", "\x88", "\x8e", "\x8f\xb0", "\xfe"};
+  std::mt19937 rng(7);
+  for (const auto &c : charsets) {
+    SCOPED_TRACE(c.number);
+    SetCurrentCharset(c.number);
+    ASSERT_EQ(GetCurrentCharset(), c.number);
+    for (int round = 0; round < 300 && !HasFailure(); ++round) {
+      std::string text;
+      const size_t length = 1 + rng() % (round % 2 == 0 ? 40 : 300);
+      while (text.size() < length) {
+        const unsigned pick = rng() % 10;
+        if (pick < 3) {
+          text += std::string(rng() % 20, char('a' + rng() % 26));
+        } else if (pick < 9) {
+          text += c.characters[rng() % c.characters.size()];
+        } else {
+          text += breaks[rng() % std::size(breaks)];
+        }
+      }
+      for (size_t n : {size_t(1), size_t(8), text.size() - 1, text.size(), text.size() + 1,
+                       size_t(rng()) % (text.size() + 2), size_t(rng()) % (text.size() + 2)}) {
+        if (n == 0 || n > text.size() + 1) continue;
+        const size_t k = n > text.size() ? text.size() : ByteByByteCut(text, n, c.number);
+        ExpectCopyLength(text, n, k);
+        if (HasFailure()) break;
+      }
+    }
+  }
+}
+
 TEST(SingleByte, CopyOfExactlyN) {
   SetCurrentCharset(0);
   char buf[4] = {'Z', 'Z', 'Z', 'Z'};
