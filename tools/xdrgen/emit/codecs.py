@@ -161,6 +161,12 @@ class Codecs:
                            f"[fresh](XDR *s, {et.name} *e) -> bool_t {{ "
                            f"return zq::gen::InlineSlot(s, *e, {et.size}u, fresh); }});")
             else:
+                if self.m.free_visits(t.elem):
+                    # the items are released in place, without a call per item
+                    out.append("  if (xdrs->x_op == XDR_FREE) {")
+                    out.append(f"    {self.free_array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}')};")
+                    out.append("    return TRUE;")
+                    out.append("  }")
                 out.append(f"  return {self.array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}', t.max)};")
         elif t.kind == 'struct':
             coded = [f for f in t.fields if not f.memonly]
