@@ -155,6 +155,10 @@ class Codecs:
             if t.elem.kind == 'named' and t.elem.coding == 'inline':
                 # slots of an array the primitive allocates are zeroed already
                 et = self.types[t.elem.name]
+                out.append("  if (xdrs->x_op == XDR_FREE) {")
+                out.append(f"    zq::xdr::free_flat(&objp->{t.m2}, &objp->{t.m1});")
+                out.append("    return TRUE;")
+                out.append("  }")
                 out.append(f"  const bool fresh = xdrs->x_op == XDR_DECODE && objp->{t.m2} == nullptr;")
                 out.append(f"  return zq::xdr::flat_array(xdrs, &objp->{t.m2}, &objp->{t.m1}, "
                            f"{'~0u' if t.max == NO_MAX else str(t.max) + 'u'}, "
