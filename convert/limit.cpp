@@ -119,7 +119,8 @@ int CopyLimit(const S *source, D *destination) {
   auto &d = destination->u;
   const auto &s = source->u;
   switch (source->dataType) {
-    case 6: case 8:
+    case 6:
+    case 8:
       return CopyFieldLimitType6(&d.enumeration, &s.enumeration);
     case 10:
       return CopyFieldLimitType10(&d.decimal, &s.decimal);

@@ -137,8 +137,8 @@ struct CopiedMenuRows {
   };
   static constexpr Member server[] = {Copy(0, 0, sizeof(ZQCharMenuKind6V1))};
   static constexpr Arm arms[] = {
-      Kinds(0, 0),          Kinds(1, 1, items),  Kinds(2, 2, query),  Kinds(3, 3, file),
-      Kinds(4, 4, sql),     Kinds(5, 5, fields), Kinds(6, 6, server),
+      Kinds(0, 0),      Kinds(1, 1, items),  Kinds(2, 2, query),  Kinds(3, 3, file),
+      Kinds(4, 4, sql), Kinds(5, 5, fields), Kinds(6, 6, server),
   };
 };
 // Kinds above 6 keep their kind and carry nothing.

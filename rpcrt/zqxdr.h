@@ -371,6 +371,13 @@ inline bool_t array(XDR *xdrs, T **items, u_int *count, u_int max, F &&item) {
                   [&item](XDR *x, char *p) -> bool_t { return item(x, reinterpret_cast<T *>(p)); });
 }
 
+// The coding half of flat_array, kept out of line: the codec of a flat list is then only the
+// free-mode check and a jump here, and its free mode needs no stack frame.
+template <class T, class F>
+[[gnu::noinline]] bool_t coded_flat_array(XDR *xdrs, T **items, u_int *count, u_int max, F item) {
+  return array(xdrs, items, count, max, item);
+}
+
 // An array whose items hold no memory (slots, numbers, flat structs): the same in encode and
 // decode; free mode releases the array without visiting the items.
 template <class T, class F>
@@ -379,7 +386,7 @@ inline bool_t flat_array(XDR *xdrs, T **items, u_int *count, u_int max, F &&item
     free_flat(items, count);
     return TRUE;
   }
-  return array(xdrs, items, count, max, item);
+  return coded_flat_array(xdrs, items, count, max, item);
 }
 
 template <class T, class F>

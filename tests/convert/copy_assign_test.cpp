@@ -38,6 +38,8 @@ TEST(AssignmentCopies, KindsWithoutRecordPayload) {
     *source = Tagged<ZQAssignment>(r.kind);
     if (r.text != nullptr) source->u.text = Text(r.text);
     Held<ZQAssignment> copy(xdr_ZQAssignment);
+    // A destination left dirty by its caller keeps nothing of it.
+    std::memset(static_cast<void *>(copy.get()), 0xab, sizeof *copy);
     ASSERT_EQ(CopyAssignment(copy.get(), source.get()), 0);
     EXPECT_EQ(copy->kind, r.kind);
     if (r.text == nullptr) {
@@ -158,6 +160,16 @@ TEST(AssignmentCopies, SetsWithEmptyListsCopyTheirNames) {
   EXPECT_EQ(std::string(setCopy->schema), Repeat('n', 254));
   EXPECT_EQ(setCopy->assignments.count, 0u);
   EXPECT_EQ(setCopy->assignments.items, nullptr);
+
+  // A name slot without its terminator is cut inside the slot, not read past it.
+  auto *full = static_cast<ZQFieldAssignmentSet *>(calloc(1, sizeof(ZQFieldAssignmentSet)));
+  std::memset(full->server, 's', sizeof full->server);
+  std::memset(full->schema, 'n', sizeof full->schema);
+  Held<ZQFieldAssignmentSet> fullCopy(xdr_ZQFieldAssignmentSet);
+  ASSERT_EQ(CopyFieldAssignmentSet(fullCopy.get(), full), 0);
+  EXPECT_EQ(std::string(fullCopy->server), Repeat('s', 64));
+  EXPECT_EQ(std::string(fullCopy->schema), Repeat('n', 254));
+  free(full);
 
   Held<ZQFieldRefAssignmentSet> refs(xdr_ZQFieldRefAssignmentSet);
   Put(refs->server, "other");

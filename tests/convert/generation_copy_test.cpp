@@ -395,14 +395,13 @@ TEST(CopyAllocation, EveryFailureGivesItsNumberAndLeavesNothing) {
                                l->u.currency.secondCodes = {2, Array<ZQCurrencyCodeItem>(2)};
                              }),
                              300, true)},
-      {"limit enumeration names",
-       Row(xdr_ZQFieldLimitV5, xdr_ZQFieldLimitV6, FieldLimitV5ToV6,
-           std::function<void(ZQFieldLimitV5 *)>([](ZQFieldLimitV5 *l) {
-             l->dataType = 8;
-             l->u.enumeration.style = 1;
-             l->u.enumeration.u.names = {2, Array<ZQName>(2)};
-           }),
-           300, true)},
+      {"limit enumeration names", Row(xdr_ZQFieldLimitV5, xdr_ZQFieldLimitV6, FieldLimitV5ToV6,
+                                      std::function<void(ZQFieldLimitV5 *)>([](ZQFieldLimitV5 *l) {
+                                        l->dataType = 8;
+                                        l->u.enumeration.style = 1;
+                                        l->u.enumeration.u.names = {2, Array<ZQName>(2)};
+                                      }),
+                                      300, true)},
       {"limit list of texts",
        Row(xdr_ZQFieldLimitListV5, xdr_ZQFieldLimitListV6, FieldLimitListV5ToV6,
            std::function<void(ZQFieldLimitListV5 *)>([](ZQFieldLimitListV5 *l) {
@@ -436,10 +435,10 @@ TEST(CopyAllocation, EveryFailureGivesItsNumberAndLeavesNothing) {
                          }),
                          300)},
       // The value lists stay with the source while the qualifiers cannot be copied.
-      {"menu of fields", Row(xdr_ZQCharMenuV2, xdr_ZQCharMenuV3, CharMenuV2ToV3,
-                             std::function<void(ZQCharMenuV2 *)>(
-                                 [](ZQCharMenuV2 *m) { Adopt(m, FieldsMenu()); }),
-                             300)},
+      {"menu of fields",
+       Row(xdr_ZQCharMenuV2, xdr_ZQCharMenuV3, CharMenuV2ToV3,
+           std::function<void(ZQCharMenuV2 *)>([](ZQCharMenuV2 *m) { Adopt(m, FieldsMenu()); }),
+           300)},
       {"item child", Row(xdr_ZQCharMenuItemV3, xdr_ZQCharMenuItemV2, CharMenuItemV3ToV2,
                          std::function<void(ZQCharMenuItemV3 *)>([](ZQCharMenuItemV3 *i) {
                            i->value.itemType = 2;
@@ -448,8 +447,7 @@ TEST(CopyAllocation, EveryFailureGivesItsNumberAndLeavesNothing) {
                            i->value.u.child->u.file.fileName = Text("f");
                          }),
                          154)},
-      {"item list", Row(xdr_ZQCharMenuItemListV2, xdr_ZQCharMenuItemListV3,
-                        CharMenuItemListV2ToV3,
+      {"item list", Row(xdr_ZQCharMenuItemListV2, xdr_ZQCharMenuItemListV3, CharMenuItemListV2ToV3,
                         std::function<void(ZQCharMenuItemListV2 *)>([](ZQCharMenuItemListV2 *l) {
                           *l = {2, Array<ZQCharMenuItemV2>(2)};
                           for (uint32_t i = 0; i < 2; ++i) {

@@ -128,8 +128,9 @@ struct Case {
   Step down;
   void (*prepare)(void *);
   enum Sharing { kOwn, kShared, kSharedElements } sharing;  // copying converters share memory
-  int refused = 310;        // the number up may give a sample it refuses
-  bool keepsPlain = false;  // a refused limit keeps its data type and plain members
+  int refused = 310;         // the number up may give a sample it refuses
+  bool keepsPlain = false;   // a refused limit keeps its data type and plain members
+  bool keepsSource = false;  // a copy that moves nothing (menus hand over kind 5's value lists)
 };
 
 #define PAIR(L, C, UP, DOWN, PREPARE, COPYING, ...)                                      \
@@ -140,8 +141,8 @@ struct Case {
   }
 #define UPDOWN(L, C, UP, DOWN, PREPARE) PAIR(L, C, UP, DOWN, PREPARE, Case::kOwn)
 // Copies refuse a sample holding a null pointer the deep copies refuse.
-#define COPIES(L, C, UP, DOWN, KEEPS_PLAIN) \
-  PAIR(L, C, UP, DOWN, nullptr, Case::kOwn, 233, KEEPS_PLAIN)
+#define COPIES(L, C, UP, DOWN, KEEPS_PLAIN, KEEPS_SOURCE) \
+  PAIR(L, C, UP, DOWN, nullptr, Case::kOwn, 233, KEEPS_PLAIN, KEEPS_SOURCE)
 
 const Case kCases[] = {
     UPDOWN(ZQLegacyNameList, ZQNameList, NameListToCurrent, NameListToLegacy, nullptr),
@@ -234,13 +235,16 @@ const Case kCases[] = {
            nullptr),
     UPDOWN(ZQTableLimitV2, ZQTableLimitV3, FieldLimitType33ToCurrent, FieldLimitType33ToLegacy,
            nullptr),
-    COPIES(ZQFieldLimitV5, ZQFieldLimitV6, FieldLimitV5ToV6, FieldLimitV6ToV5, true),
-    COPIES(ZQFieldLimitListV5, ZQFieldLimitListV6, FieldLimitListV5ToV6, FieldLimitListV6ToV5, false),
-    COPIES(ZQCharMenuV2, ZQCharMenuV3, CharMenuV2ToV3, CharMenuV3ToV2, false),
-    COPIES(ZQCharMenuQueryV2, ZQCharMenuQueryV3, CharMenuQueryV2ToV3, CharMenuQueryV3ToV2, false),
-    COPIES(ZQCharMenuItemV2, ZQCharMenuItemV3, CharMenuItemV2ToV3, CharMenuItemV3ToV2, false),
+    COPIES(ZQFieldLimitV5, ZQFieldLimitV6, FieldLimitV5ToV6, FieldLimitV6ToV5, true, true),
+    COPIES(ZQFieldLimitListV5, ZQFieldLimitListV6, FieldLimitListV5ToV6, FieldLimitListV6ToV5,
+           false, true),
+    COPIES(ZQCharMenuV2, ZQCharMenuV3, CharMenuV2ToV3, CharMenuV3ToV2, false, false),
+    COPIES(ZQCharMenuQueryV2, ZQCharMenuQueryV3, CharMenuQueryV2ToV3, CharMenuQueryV3ToV2, false,
+           true),
+    COPIES(ZQCharMenuItemV2, ZQCharMenuItemV3, CharMenuItemV2ToV3, CharMenuItemV3ToV2, false,
+           false),
     COPIES(ZQCharMenuItemListV2, ZQCharMenuItemListV3, CharMenuItemListV2ToV3,
-           CharMenuItemListV3ToV2, false),
+           CharMenuItemListV3ToV2, false, false),
     UPDOWN(ZQEntryListItemV2, ZQEntryListItem, EntryListItemV2ToCurrent, EntryListItemToV2,
            (One<ZQEntryListItemV2, PrepareEntryItem>)),
     UPDOWN(ZQEntryListV2, ZQEntryList, EntryListV2ToCurrent, EntryListToV2,
@@ -265,9 +269,15 @@ const Case kCases[] = {
     UPDOWN(ZQUserInfoV2, ZQUserInfoV3, UserInfoV2ToV3, UserInfoV3ToV2, nullptr),
     UPDOWN(ZQUserInfoListV2, ZQUserInfoListV3, UserInfoListV2ToV3, UserInfoListV3ToV2, nullptr),
     UPDOWN(ZQUserInfoListV3, ZQUserInfoListV4, UserInfoListV3ToV4, UserInfoListV4ToV3, nullptr),
-    UPDOWN(ZQGroupInfoListV1, ZQGroupInfoListV2, GroupInfoListV1ToV2, GroupInfoListV2ToV1,
-           nullptr),
+    UPDOWN(ZQGroupInfoListV1, ZQGroupInfoListV2, GroupInfoListV1ToV2, GroupInfoListV2ToV1, nullptr),
 };
+
+// The row's sample of a seed, prepared.
+void Fill(const Case &c, unsigned seed, Object &x) {
+  Filler f(seed);
+  x.info.fill(x.p, f);
+  if (c.prepare) c.prepare(x.p);
+}
 
 TEST(RoundTrips, DownOfUpCodesTheSourceBytes) {
   for (const Case &c : kCases) {
@@ -279,9 +289,7 @@ TEST(RoundTrips, DownOfUpCodesTheSourceBytes) {
     for (unsigned seed = 0; seed < kSeeds; ++seed) {
       SCOPED_TRACE(seed);
       Object x(*legacy);
-      Filler f(seed);
-      legacy->fill(x.p, f);
-      if (c.prepare) c.prepare(x.p);
+      Fill(c, seed, x);
       const std::vector<char> before = x.Encoded();
       Object y(*current);
       int rc = c.up(x.p, y.p);
@@ -296,6 +304,9 @@ TEST(RoundTrips, DownOfUpCodesTheSourceBytes) {
         continue;
       }
       ASSERT_EQ(rc, 0);
+      if (c.keepsSource) {
+        EXPECT_EQ(x.Encoded(), before);
+      }
       x.shallow = y.shallow = c.sharing != Case::kOwn;
       x.list = y.list = c.sharing == Case::kSharedElements;
       Object z(*legacy);
@@ -322,8 +333,7 @@ TEST(RoundTrips, CopiesFailingAnAllocationKeepTheirSourceAndOwnNothing) {
       SCOPED_TRACE(seed);
       points += zq::test::ForEachAllocationFailure([&] {
         Object x(*legacy);
-        Filler f(seed);
-        legacy->fill(x.p, f);
+        Fill(c, seed, x);
         const std::vector<char> before = x.Encoded();
         Object y(*current);
         int rc = c.up(x.p, y.p);
