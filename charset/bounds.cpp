@@ -193,7 +193,7 @@ ZQ_AVX2 void Store32(char *p, __m256i v) {
 // dst up to len.
 template <bool kFill>
 ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p, size_t len, char *dst) {
-  if (kFill) std::memset(dst + p, 0, len - p);
+  if (kFill && p < len) std::memset(dst + p, 0, len - p);
   if (p < kBlock + 3) {
     uint8_t buf[3 + 2 * kBlock] = {};
     std::memcpy(buf + 3, s, p);
