@@ -40,6 +40,12 @@ Scan ScanCurrent(const char *text, size_t maxBytes = kMax, size_t maxChars = kMa
   return ScanWith(CurrentDescriptor(), text, maxBytes, maxChars);
 }
 
+// src[0, k) copied to dst, then NULs up to n.
+void CopyAndFill(char *dst, const char *src, size_t k, size_t n) {
+  std::memcpy(dst, src, k);
+  if (k < n) std::memset(dst + k, 0, n - k);
+}
+
 // The bytes of whole UTF-8 sequences (as U8_NEXT takes them) at the start of s[0, len), which
 // holds no NUL; the ASCII runs go eight bytes at a time.
 size_t ExactWellFormedPrefix(const uint8_t *s, size_t len) {
@@ -183,25 +189,27 @@ ZQ_AVX2 void Store32(char *p, __m256i v) {
 }
 
 // Whether s[0, p) is well-formed UTF-8 that ends with a whole sequence; the bytes before the start
-// and after the end count as NUL. With kCopy, s[0, p) is copied to dst on the way.
-template <bool kCopy>
-ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p, char *dst) {
+// and after the end count as NUL. With kFill, s[0, p) is copied to dst on the way and NULs fill
+// dst up to len.
+template <bool kFill>
+ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p, size_t len, char *dst) {
+  if (kFill) std::memset(dst + p, 0, len - p);
   if (p < kBlock + 3) {
     uint8_t buf[3 + 2 * kBlock] = {};
     std::memcpy(buf + 3, s, p);
-    if (kCopy) std::memcpy(dst, s, p);
+    if (kFill) std::memcpy(dst, s, p);
     __m256i err = BlockErrors(buf + 3);
     if (p + 3 > kBlock) err = _mm256_or_si256(err, BlockErrors(buf + 3 + kBlock));
     return _mm256_testz_si256(err, err) != 0;
   }
   const __m256i head = Load32(s);
-  if (kCopy) Store32(dst, head);
+  if (kFill) Store32(dst, head);
   __m256i err = ErrorsAtStart(head);
   bool open = false;
   size_t i = kBlock;
   for (; i + kBlock <= p; i += kBlock) {
     const __m256i block = Load32(s + i);
-    if (kCopy) Store32(dst + i, block);
+    if (kFill) Store32(dst + i, block);
     // In an ASCII block only a sequence left open before it can be wrong.
     if (_mm256_movemask_epi8(block) == 0) {
       open |= LeftOpen(s + i);
@@ -211,7 +219,7 @@ ZQ_AVX2 bool WellFormedAvx2(const uint8_t *s, size_t p, char *dst) {
   }
   // The last block ends at p and overlaps the one before: a byte checked twice is the same check.
   if (i < p) {
-    if (kCopy) Store32(dst + p - kBlock, Load32(s + p - kBlock));
+    if (kFill) Store32(dst + p - kBlock, Load32(s + p - kBlock));
     err = _mm256_or_si256(err, BlockErrors(s + p - kBlock));
   }
   return _mm256_testz_si256(err, err) != 0 && !open && !LeftOpen(s + p);
@@ -281,19 +289,19 @@ constexpr __mmask64 Lanes(size_t n) {
 }
 
 // Whether s[0, p) is well-formed UTF-8 that ends with a whole sequence, 64 bytes at a time; with
-// kCopy, s[0, p) is copied to dst on the way.
-template <bool kCopy>
-ZQ_AVX512 bool WellFormedAvx512(const uint8_t *s, size_t p, char *dst) {
+// kFill, s[0, p) is copied to dst on the way and NULs fill dst up to len, at most 3 bytes on.
+template <bool kFill>
+ZQ_AVX512 bool WellFormedAvx512(const uint8_t *s, size_t p, size_t len, char *dst) {
   const Tables64 t{Table64(kByte1High64), Table64(kByte1Low64), Table64(kByte2High64)};
   __m512i prev = _mm512_setzero_si512();  // the bytes before the text count as NUL
   __mmask64 err = 0;
   size_t i = 0;
   if (p >= kBlock64) {
     const __m512i head = _mm512_loadu_si512(s);
-    if (kCopy) _mm512_storeu_si512(dst, head);
+    if (kFill) _mm512_storeu_si512(dst, head);
     err = ErrorsAfter(head, prev, t);
     for (i = kBlock64; i + kBlock64 <= p; i += kBlock64) {
-      if (kCopy) _mm512_storeu_si512(dst + i, _mm512_loadu_si512(s + i));
+      if (kFill) _mm512_storeu_si512(dst + i, _mm512_loadu_si512(s + i));
       err |= ErrorsAt(s + i, t);
     }
     prev = _mm512_loadu_si512(s + i - kBlock64);
@@ -301,7 +309,16 @@ ZQ_AVX512 bool WellFormedAvx512(const uint8_t *s, size_t p, char *dst) {
   // The rest, read no further than p, with NULs after it: a sequence left open shows there.
   const __mmask64 lanes = Lanes(p - i);
   const __m512i rest = _mm512_maskz_loadu_epi8(lanes, s + i);
-  if (kCopy) _mm512_mask_storeu_epi8(dst + i, lanes, rest);
+  if (kFill) {
+    // Stored as far as len, the rest's NULs are the fill.
+    if (len - i < kBlock64) {
+      _mm512_mask_storeu_epi8(dst + i, Lanes(len - i), rest);
+    } else {
+      _mm512_storeu_si512(dst + i, rest);
+      _mm512_mask_storeu_epi8(dst + i + kBlock64, Lanes(len - i - kBlock64),
+                              _mm512_setzero_si512());
+    }
+  }
   err |= ErrorsAfter(rest, prev, t);
   return err == 0;
 }
@@ -319,11 +336,11 @@ int BlockCheckLevel() {
 }
 #endif
 
-// The same as ExactWellFormedPrefix; when copy is given, the prefix is copied to it. Mostly the
-// text is well-formed: then it ends with whole sequences, or with the start of one that len cuts,
-// and one block check over the rest decides, copying on the way; what it copies in vain is
-// overwritten by the exact scan's copy, within len all the same.
-size_t WellFormedPrefix(const uint8_t *s, size_t len, char *copy = nullptr) {
+// The same as ExactWellFormedPrefix; when fill is given, the prefix is copied to it and NULs fill
+// it up to len. Mostly the text is well-formed: then it ends with whole sequences, or with the
+// start of one that len cuts, and one block check over the rest decides, copying and filling on
+// the way; what it writes in vain is written over by the exact scan's copy and fill.
+size_t WellFormedPrefix(const uint8_t *s, size_t len, char *fill = nullptr) {
 #if defined(__x86_64__)
   size_t p = len, start = len;
   while (start > 0 && len - start < 3 && (s[start - 1] & 0xC0) == 0x80) --start;
@@ -335,12 +352,13 @@ size_t WellFormedPrefix(const uint8_t *s, size_t len, char *copy = nullptr) {
   }
   switch (BlockCheckLevel()) {
     case 2:
-      if (copy != nullptr ? WellFormedAvx512<true>(s, p, copy)
-                          : WellFormedAvx512<false>(s, p, nullptr))
+      if (fill != nullptr ? WellFormedAvx512<true>(s, p, len, fill)
+                          : WellFormedAvx512<false>(s, p, len, nullptr))
         return p;
       break;
     case 1:
-      if (copy != nullptr ? WellFormedAvx2<true>(s, p, copy) : WellFormedAvx2<false>(s, p, nullptr))
+      if (fill != nullptr ? WellFormedAvx2<true>(s, p, len, fill)
+                          : WellFormedAvx2<false>(s, p, len, nullptr))
         return p;
       break;
     default:
@@ -348,7 +366,7 @@ size_t WellFormedPrefix(const uint8_t *s, size_t len, char *copy = nullptr) {
   }
 #endif
   const size_t exact = ExactWellFormedPrefix(s, len);
-  if (copy != nullptr) std::memcpy(copy, s, exact);
+  if (fill != nullptr) CopyAndFill(fill, reinterpret_cast<const char *>(s), exact, len);
   return exact;
 }
 
@@ -387,16 +405,16 @@ size_t LengthFnPrefix(const CharsetDescriptor &d, const char *s, size_t len) {
 
 // The copy length of the bounded copies: the text's length within n bytes, cut back to whole
 // characters when the text reaches n bytes in a multibyte charset.
-// With copy, the bytes are copied to it.
-size_t SafeLength(const char *src, size_t n, char *copy = nullptr) {
+// With fill, the bytes are copied to it and NULs fill it up to n.
+size_t SafeLength(const char *src, size_t n, char *fill = nullptr) {
   size_t k = strnlen(src, std::min(n, kMax));  // src is never null here
   if (k == n) {
     const CharsetDescriptor &d = CurrentDescriptor();
     if (d.maxBytes > 1 && (d.family & ZQ_CSF_ICU) && k < kMax)
-      return WellFormedPrefix(reinterpret_cast<const uint8_t *>(src), k, copy);
+      return WellFormedPrefix(reinterpret_cast<const uint8_t *>(src), k, fill);
     if (d.maxBytes > 1) k = LengthFnPrefix(d, src, k);
   }
-  if (copy != nullptr) std::memcpy(copy, src, k);
+  if (fill != nullptr) CopyAndFill(fill, src, k, n);
   return k;
 }
 
@@ -656,17 +674,8 @@ int IsValidCharsetText(const char *text, uint32_t *outLength, uint32_t number) {
 
 void *CharsetSafeCopy(void *dst, const char *src, size_t n) {
   if (dst == nullptr || src == nullptr || n >= kMax) return dst;
-  // The copy is made on the way where the check allows: what follows k is filled anyway.
-  char *const d = static_cast<char *>(dst);
-  const size_t k = SafeLength(src, n, d);
-  // Mostly a cut character's few bytes are left to fill.
-  if (n - k < 4) {
-    if (k < n) d[k] = '\0';
-    if (k + 1 < n) d[k + 1] = '\0';
-    if (k + 2 < n) d[k + 2] = '\0';
-  } else {
-    std::memset(d + k, 0, n - k);
-  }
+  // The copy and its fill are made on the way where the check allows.
+  SafeLength(src, n, static_cast<char *>(dst));
   return dst;
 }
 

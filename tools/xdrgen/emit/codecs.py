@@ -155,12 +155,22 @@ class Codecs:
             if t.elem.kind == 'named' and t.elem.coding == 'inline':
                 # slots of an array the primitive allocates are zeroed already
                 et = self.types[t.elem.name]
+                out.append("  if (xdrs->x_op == XDR_FREE) {")
+                out.append(f"    zq::xdr::free_flat(&objp->{t.m2}, &objp->{t.m1});")
+                out.append("    return TRUE;")
+                out.append("  }")
                 out.append(f"  const bool fresh = xdrs->x_op == XDR_DECODE && objp->{t.m2} == nullptr;")
                 out.append(f"  return zq::xdr::flat_array(xdrs, &objp->{t.m2}, &objp->{t.m1}, "
                            f"{'~0u' if t.max == NO_MAX else str(t.max) + 'u'}, "
                            f"[fresh](XDR *s, {et.name} *e) -> bool_t {{ "
                            f"return zq::gen::InlineSlot(s, *e, {et.size}u, fresh); }});")
             else:
+                if self.m.free_visits(t.elem):
+                    # the items are released in place, without a call per item
+                    out.append("  if (xdrs->x_op == XDR_FREE) {")
+                    out.append(f"    {self.free_array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}')};")
+                    out.append("    return TRUE;")
+                    out.append("  }")
                 out.append(f"  return {self.array_expr(t.elem, f'&objp->{t.m2}', f'&objp->{t.m1}', t.max)};")
         elif t.kind == 'struct':
             coded = [f for f in t.fields if not f.memonly]
