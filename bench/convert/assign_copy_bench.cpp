@@ -4,10 +4,10 @@
 // Releasing is not timed; the two are timed in the same iterations.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/support/interleave.h"
 #include "bench/support/ratio.h"
 #include "convert/convert.h"
 #include "rpcrt/rpcrt.h"
@@ -72,31 +72,20 @@ struct List {
   ZQFieldAssignmentList list{};
 };
 
-// Copy and Dup alternate within each iteration, and which goes first alternates too, so that
-// neither meets a heap the other has warmed.
 void Interleaved(benchmark::State &state) {
   static List source;
-  double baseline = 0;
-  int64_t rounds = 0;
-  for (auto _ : state) {
-    double seconds[2] = {};
-    for (int k = 0; k < 2; ++k) {
-      const bool library = (k == 0) == (rounds % 2 == 0);
-      ZQFieldAssignmentList copy;
-      const auto start = std::chrono::steady_clock::now();
-      const int rc = library ? CopyFieldAssignmentList(&copy, &source.list)
-                             : DupFieldAssignmentList(&copy, &source.list);
-      const auto end = std::chrono::steady_clock::now();
-      benchmark::DoNotOptimize(copy.items);
-      if (rc != 0) state.SkipWithError("copy failed");
-      seconds[library ? 0 : 1] = std::chrono::duration<double>(end - start).count();
-      Release(&copy);
-    }
-    state.SetIterationTime(seconds[0]);
-    baseline += seconds[1];
-    ++rounds;
-  }
-  if (rounds != 0) state.counters[zq::bench::kBaselineCounter] = baseline / rounds * 1e9;
+  zq::bench::Interleave(state, [&](bool library) {
+    ZQFieldAssignmentList copy;
+    int rc = 0;
+    const double seconds = zq::bench::Seconds([&] {
+      rc = library ? CopyFieldAssignmentList(&copy, &source.list)
+                   : DupFieldAssignmentList(&copy, &source.list);
+    });
+    benchmark::DoNotOptimize(copy.items);
+    if (rc != 0) state.SkipWithError("copy failed");
+    Release(&copy);
+    return seconds;
+  });
 }
 
 BENCHMARK(Interleaved)->Name("Copy")->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -1,11 +1,13 @@
 // CopyQualifierStruct against the model's DupQualifierStruct on one balanced tree of 2^14 nodes
 // (and/or inner nodes, relational leaves on a field and a text value): the same work, so the
-// ratio (copy time / Dup time) shows what the copy's own rules cost. Releasing is not timed.
+// ratio (copy time / Dup time) shows what the copy's own rules cost. Releasing is not timed; the
+// two are timed in the same iterations.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/support/interleave.h"
 #include "bench/support/ratio.h"
 #include "convert/convert.h"
 #include "rpcrt/rpcrt.h"
@@ -45,29 +47,27 @@ struct Tree {
   ZQQualifierStruct root{};
 };
 
-template <int (*Copy)(ZQQualifierStruct *, const ZQQualifierStruct *)>
-void Run(benchmark::State &state) {
+void Interleaved(benchmark::State &state) {
   static Tree tree;
-  for (auto _ : state) {
+  zq::bench::Interleave(state, [&](bool library) {
     ZQQualifierStruct copy;
-    if (Copy(&copy, &tree.root) != 0) state.SkipWithError("copy failed");
+    int rc = 0;
+    const double seconds = zq::bench::Seconds([&] {
+      rc = library ? CopyQualifierStruct(&copy, &tree.root) : DupQualifierStruct(&copy, &tree.root);
+    });
     benchmark::DoNotOptimize(copy.u.pair.left);
-    state.PauseTiming();
+    if (rc != 0) state.SkipWithError("copy failed");
     Tree::Release(&copy);
-    state.ResumeTiming();
-  }
+    return seconds;
+  });
 }
 
-int Dup(ZQQualifierStruct *destination, const ZQQualifierStruct *source) {
-  return DupQualifierStruct(destination, source);
-}
-
-BENCHMARK(Run<CopyQualifierStruct>)->Name("Copy")->Unit(benchmark::kMicrosecond);
-BENCHMARK(Run<Dup>)->Name("Dup")->Unit(benchmark::kMicrosecond);
+BENCHMARK(Interleaved)->Name("Copy")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char **argv) {
   return zq::bench::RunWithRatios(
-      argc, argv, {{"Copy", "Dup", "CopyQualifierStruct / DupQualifierStruct 2^14 nodes"}});
+      argc, argv, {{"Copy/manual_time", zq::bench::BaselineOf("Copy/manual_time"),
+        "CopyQualifierStruct / DupQualifierStruct 2^14 nodes"}});
 }
