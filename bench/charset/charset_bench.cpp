@@ -4,10 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <unicode/ucnv.h>
+#include "bench/support/interleave.h"
 #include "bench/support/ratio.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -123,43 +122,27 @@ void HandSafeCopy(char *dst, const char *src) {
   }
 }
 
-double Median(std::vector<double> v) {
-  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-  return v[v.size() / 2];
-}
-
-// A copy takes some ten nanoseconds: the library and the hand-written copy are timed in turns
-// within one run, in batches, so that what else the machine does weighs on both alike. The
-// library's median batch is the run's time, the baseline's goes to the counter the ratio reads.
+// A copy takes some ten nanoseconds: each turn times a batch of them.
 void SafeCopyPair(benchmark::State &state, const std::string &text) {
   SetCurrentCharset(65);
-  constexpr int kBatch = 256, kRounds = 400;
+  constexpr int kBatch = 256;
   char dst[256];
   const char *src = text.c_str();
-  for (auto _ : state) {
-    std::vector<double> seconds[2];
-    for (int round = 0; round < kRounds; ++round) {
-      for (int k = 0; k < 2; ++k) {
-        const bool library = (k == 0) == (round % 2 == 0);
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kBatch; ++i) {
-          benchmark::DoNotOptimize(src);
-          if (library) {
-            CharsetSafeCopy(dst, src, 255);
-          } else {
-            HandSafeCopy(dst, src);
-          }
-          benchmark::DoNotOptimize(dst);
-          benchmark::ClobberMemory();
-        }
-        const auto end = std::chrono::steady_clock::now();
-        seconds[library ? 0 : 1].push_back(std::chrono::duration<double>(end - start).count() /
-                                           kBatch);
-      }
-    }
-    state.SetIterationTime(Median(seconds[0]));
-    state.counters[zq::bench::kBaselineCounter] = Median(seconds[1]) * 1e9;
-  }
+  zq::bench::Interleave(state, [&](bool library) {
+    return zq::bench::Seconds([&] {
+             for (int i = 0; i < kBatch; ++i) {
+               benchmark::DoNotOptimize(src);
+               if (library) {
+                 CharsetSafeCopy(dst, src, 255);
+               } else {
+                 HandSafeCopy(dst, src);
+               }
+               benchmark::DoNotOptimize(dst);
+               benchmark::ClobberMemory();
+             }
+           }) /
+           kBatch;
+  });
 }
 
 // The cluster scan itself: characters of a 255-byte text, with and without combining marks.
@@ -180,14 +163,15 @@ BENCHMARK_CAPTURE(Library, SjisToEuc, kSjis, 5, 4);
 BENCHMARK_CAPTURE(Icu, SjisToEuc, kSjis, "Shift_JIS", "EUC-JP");
 BENCHMARK_CAPTURE(Library, EucToSjis, kEuc, 4, 5);
 BENCHMARK_CAPTURE(Icu, EucToSjis, kEuc, "EUC-JP", "Shift_JIS");
-BENCHMARK_CAPTURE(SafeCopyPair, Latin, kLatinField)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(SafeCopyPair, Japanese, kJapaneseField)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(SafeCopyPair, Ascii, kAsciiField)->UseManualTime()->Iterations(1);
+// The time of a turn is a copy's, not the batch's: the number of turns is fixed.
+BENCHMARK_CAPTURE(SafeCopyPair, Latin, kLatinField)->UseManualTime()->Iterations(20000);
+BENCHMARK_CAPTURE(SafeCopyPair, Japanese, kJapaneseField)->UseManualTime()->Iterations(20000);
+BENCHMARK_CAPTURE(SafeCopyPair, Ascii, kAsciiField)->UseManualTime()->Iterations(20000);
 BENCHMARK_CAPTURE(CharCount, Latin255, kLatinField);
 BENCHMARK_CAPTURE(CharCount, Marks255, kMarksField);
 
 zq::bench::RatioPair SafeCopyRatio(const std::string &text) {
-  const std::string run = "SafeCopyPair/" + text + "/iterations:1/manual_time";
+  const std::string run = "SafeCopyPair/" + text + "/iterations:20000/manual_time";
   return {run, zq::bench::BaselineOf(run), "CharsetSafeCopy 255 " + text + " / strncpy + step-back"};
 }
 
