@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <unicode/ucnv.h>
-#include "bench/support/interleave.h"
-#include "bench/support/ratio.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/interleave.h"
+#include "bench/support/ratio.h"
 #include "charset/charset.h"
 
 namespace {
