@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,20 +126,90 @@ TEST(GeneratedCodecs, RoundTripEveryVersion) {
 TEST(GeneratedCodecs, CopiesSurviveEveryAllocationFailure) {
   for (const CodecInfo *c : AllCodecs()) {
     if (!c->dup) continue;
-    SCOPED_TRACE(c->name);
-    Object src(*c);
-    Filler f(1);
-    c->fill(src.p, f);
-    zq::test::ForEachAllocationFailure([&] {
-      Object copy(*c);
-      int rc = c->dup(copy.p, src.p);
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+      SCOPED_TRACE(std::string(c->name) + " seed " + std::to_string(seed));
+      Object src(*c);
+      Filler f(seed);
+      c->fill(src.p, f);
+      std::vector<char> original;
+      ASSERT_TRUE(Encode(*c, src.p, &original));
+      zq::test::ForEachAllocationFailure([&] {
+        Object copy(*c);
+        int rc = c->dup(copy.p, src.p);
+        if (zq::test::InjectedFailure()) {
+          EXPECT_EQ(rc, 300);
+        } else {
+          EXPECT_EQ(rc, 0);
+        }
+        if (c->free) c->free(copy.p, 0);
+        std::vector<char> now;
+        ASSERT_TRUE(Encode(*c, src.p, &now));
+        EXPECT_EQ(now, original);
+      });
+    }
+  }
+}
+
+// The header every generated list has.
+struct AnyList {
+  uint32_t count;
+  void *items;
+};
+
+// Lists long enough for a copy to fail after some items are whole, before the others are
+// written: the destination ends empty and owns nothing (nothing releases it here, so the leak
+// checker sees anything left), and an item never copied is never released.
+TEST(GeneratedCodecs, ListCopiesFailingPartWayLeaveAnEmptyDestination) {
+  struct Case {
+    const char *list, *item;
+  };
+  const Case cases[] = {
+      {"ZQFilterActionList", "ZQFilterAction"},    // union items holding texts and records
+      {"ZQPropertyList", "ZQPropertyValue"},       // record items
+      {"ZQNumericIdListList", "ZQNumericIdList"},  // list items, each with spare room
+      {"ZQStatusList", "ZQStatusEntry"},           // items copied by a routine written by hand
+  };
+  constexpr uint32_t kItems = 9;
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.list);
+    const CodecInfo *list = Find(k.list);
+    const CodecInfo *item = Find(k.item);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(item, nullptr);
+    ASSERT_NE(list->dup, nullptr);
+    ASSERT_NE(list->free, nullptr);
+    ASSERT_EQ(list->size, sizeof(AnyList));
+    Object src(*list);
+    auto *source = static_cast<AnyList *>(src.p);
+    source->count = kItems;
+    source->items = calloc(kItems, item->size);
+    for (uint32_t i = 0; i < kItems; ++i) {
+      Filler f(i + 1);
+      item->fill(static_cast<char *>(source->items) + i * item->size, f);
+    }
+    std::vector<char> original;
+    ASSERT_TRUE(Encode(*list, src.p, &original));
+    const int points = zq::test::ForEachAllocationFailure([&] {
+      AnyList copy;
+      std::memset(static_cast<void *>(&copy), 0xA5, sizeof copy);
+      const int rc = list->dup(&copy, src.p);
       if (zq::test::InjectedFailure()) {
         EXPECT_EQ(rc, 300);
+        EXPECT_EQ(copy.count, 0u);
+        EXPECT_EQ(copy.items, nullptr);
       } else {
-        EXPECT_EQ(rc, 0);
+        ASSERT_EQ(rc, 0);
+        std::vector<char> copied;
+        EXPECT_TRUE(Encode(*list, &copy, &copied));
+        EXPECT_EQ(copied, original);
+        list->free(&copy, 0);
       }
-      if (c->free) c->free(copy.p, 0);
+      std::vector<char> now;
+      ASSERT_TRUE(Encode(*list, src.p, &now));
+      EXPECT_EQ(now, original);
     });
+    // the item array, then at least one allocation in each of two items
+    EXPECT_GE(points, 3);
   }
 }
 

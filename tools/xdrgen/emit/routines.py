@@ -207,21 +207,42 @@ class Routines:
         et = self.ctype(elem)
         sep = '' if et.endswith('*') else ' '
         capx = scount if not cap else f"(static_cast<size_t>({scount}) / {cap} + 1) * {cap}"
+        owns = self.m.owns(elem)
+        # Zeroing pays only for bytes a copy may leave unwritten: a null text or pointer, a
+        # header's padding, the room past the count, or what a copy by hand does not set.
+        whole = not owns or (not cap and self.copy_writes_whole(elem))
         out.append(f"{ind}if ({scount} != 0 && {sitems} != nullptr) {{")
-        out.append(f"{ind}  {ditems} = static_cast<{et}{sep}*>(zq_calloc({capx}, sizeof({et})));")
+        if whole:
+            out.append(f"{ind}  {ditems} = static_cast<{et}{sep}*>(zq_malloc({capx} * sizeof({et})));")
+        else:
+            out.append(f"{ind}  {ditems} = static_cast<{et}{sep}*>(zq_calloc({capx}, sizeof({et})));")
         out.append(f"{ind}  if ({ditems} == nullptr) {{")
         out.append(f"{ind}    rc = 300;")
         out.append(f"{ind}    goto fail;")
         out.append(f"{ind}  }}")
-        if self.m.owns(elem):
+        if owns:
             out.append(f"{ind}  for (uint32_t i = 0; i < {scount}; ++i) {{")
-            out.append(f"{ind}    {dcount} = i + 1;")
+            # a failing item has released its own partial copy: only the earlier ones are left
+            out.append(f"{ind}    {dcount} = {'i' if whole else 'i + 1'};")
             self.dup_stmts(elem, f"{ditems}[i]", f"{sitems}[i]", out, ind + '    ')
             out.append(f"{ind}  }}")
+            if whole:
+                out.append(f"{ind}  {dcount} = {scount};")
         else:
             out.append(f"{ind}  memcpy({ditems}, {sitems}, {scount} * sizeof({et}));")
+            if cap:
+                out.append(f"{ind}  memset(static_cast<void *>({ditems} + {scount}), 0, "
+                           f"({capx} - {scount}) * sizeof({et}));")
             out.append(f"{ind}  {dcount} = {scount};")
         out.append(f"{ind}}}")
+
+    def copy_writes_whole(self, ft):
+        """Whether a copy of ft writes every byte of its destination, padding included, before
+        anything can fail, and on failure releases what it copied: the generated copies of records
+        and unions, which start with `*dst = *src` (those of lists and byte strings set only their
+        two members)."""
+        return (ft.kind == 'named' and self.types[ft.name].prim().kind in ('struct', 'union')
+                and self.sets_destination(ft))
 
     def sets_destination(self, ft):
         """Whether the copy of ft leaves its destination releasable on every path by itself (a

@@ -178,6 +178,44 @@ class Routines(unittest.TestCase):
         self.assertIn('DupH(&dst->u.h, &src->u.h)', body)
         self.assertNotIn('&dst->u.t), 0', body)
 
+    def test_list_copies_zero_only_what_their_items_may_leave_unwritten(self):
+        # a generated copy of a record or union writes the whole item before it can fail and
+        # releases its own partial copy; a null text, the padding of a byte string or list
+        # header, a copy by hand or the room past the count are zeroed
+        m = model('struct G\n  t text\nend\nstruct H\n  t text\nend\nunion U on kind\n  1 t text\n'
+                  'end\nbytes B\nlist NL of u32\nlist GL of G\nlist UL of U\nlist BL of B\n'
+                  'list LL of NL\nlist HL of H\nlist TL of text\nlist CL of G\n'
+                  'hand dup DupH H\ndup DupGL GL\ndup DupUL UL\ndup DupBL BL\ndup DupLL LL\n'
+                  'dup DupHL HL\ndup DupTL TL\ndup DupCL CL cap 10\ndup DupNL NL cap 10')
+        e = Emitter(m, {'model/t.zqd': ('model', 't')}, 'model', '')
+
+        def body(name, cap=0):
+            return '\n'.join(e.dup_body(m.types[name], cap))
+
+        for name, item in [('GL', 'G'), ('UL', 'U')]:
+            with self.subTest(list=name):
+                b = body(name)
+                self.assertIn(f'zq_malloc(src->count * sizeof({item}))', b)
+                self.assertNotIn('zq_calloc', b)
+                # only whole items are left to release when one fails; all of them after the loop
+                loop = b.index('for (uint32_t i = 0; i < src->count; ++i) {\n      dst->count = i;\n')
+                self.assertLess(loop, b.index('    dst->count = src->count;\n  }'))
+        for name, cap in [('HL', 0), ('TL', 0), ('BL', 0), ('LL', 0), ('CL', 10)]:
+            with self.subTest(list=name):
+                b = body(name, cap)
+                self.assertIn('zq_calloc(', b)
+                self.assertNotIn('zq_malloc', b)
+                self.assertIn('      dst->count = i + 1;\n', b)
+        # items that own nothing are copied whole; only the room past the count is zeroed
+        b = body('NL', 10)
+        self.assertIn('zq_malloc((static_cast<size_t>(src->count) / 10 + 1) * 10 * sizeof(uint32_t))',
+                      b)
+        self.assertIn('memcpy(dst->items, src->items, src->count * sizeof(uint32_t));\n'
+                      '    memset(static_cast<void *>(dst->items + src->count), 0, '
+                      '((static_cast<size_t>(src->count) / 10 + 1) * 10 - src->count) '
+                      '* sizeof(uint32_t));', b)
+        self.assertIn('zq_malloc(src->count * sizeof(uint32_t))', body('NL'))
+
     def test_copies_of_values_without_an_arm(self):
         m = model('union U on kind\n  0 -\n  1 t text\n  2 n u32\nend\nunion D on kind\n'
                   '  1 t text\n  default n u32\nend\nunion C on kind\n  1 t text\nend\n'
