@@ -13,6 +13,7 @@
 #include "charset/charset.h"
 #include "charset/internal.h"
 #include "charset/xmldecl.h"
+#include "charset/xmldecl_rewrite.h"
 #include "common/alloc.h"
 
 namespace zq::api {
@@ -149,7 +150,8 @@ struct Import : Operation<ZQImportArgs, ZQStatusReturn> {
   const ZQExportItemList *items;
   const char *text;
   uint32_t value;
-  char *converted = nullptr;
+  char *converted = nullptr;  // the converted text's block
+  const char *sent = nullptr;  // the text sent: in that block, or the caller's
   size_t textLength = 0;
   size_t sentLength = 0;
 
@@ -159,17 +161,22 @@ struct Import : Operation<ZQImportArgs, ZQStatusReturn> {
     if (text == nullptr || text[0] == '\0') return frame.Error(156);
     return {};
   }
-  // The buffer starts at three bytes a byte and grows while the text does not fit.
+  // The buffer starts at three bytes a byte and grows while the text does not fit. The text
+  // is converted behind room for what a rewritten declaration can add (its charset name), so
+  // that the new declaration is written in front of it rather than the whole text copied.
   Stop Convert(Frame &frame, uint32_t from, uint32_t to) {
+    constexpr size_t kRoom = sizeof charset::XmlDeclRewrite::name;
+    char *at = nullptr;
     for (size_t capacity = 3 * textLength + 1;; capacity *= 2) {
-      auto *buffer = static_cast<char *>(zq_malloc(capacity));
+      auto *buffer = static_cast<char *>(zq_malloc(kRoom + capacity));
       if (buffer == nullptr) {
         frame.Error(300);
         return 2u;
       }
-      buffer[0] = '\0';
+      at = buffer + kRoom;
+      at[0] = '\0';
       const charset::Converted outcome =
-          charset::ConvertValidText(text, textLength, static_cast<int>(from), buffer, capacity,
+          charset::ConvertValidText(text, textLength, static_cast<int>(from), at, capacity,
                                     static_cast<int>(to), &sentLength);
       if (outcome == charset::Converted::Done) {
         converted = buffer;
@@ -178,14 +185,17 @@ struct Import : Operation<ZQImportArgs, ZQStatusReturn> {
       std::free(buffer);
       if (outcome == charset::Converted::Failed) return frame.Error(156);
     }
-    char *rewritten = nullptr;
-    RewriteXmlDeclEncoding(converted, to, &rewritten);
-    if (rewritten != nullptr) {
-      std::free(converted);
-      converted = rewritten;
-      sentLength = std::strlen(converted);
+    sent = at;
+    charset::XmlDeclRewrite rewrite;
+    if (charset::PlanXmlDeclRewrite(at, to, &rewrite)) {
+      // The old declaration took at least its attribute, quotes and tail: the new one is at
+      // most its name longer, and kRoom holds any name.
+      char *start = at + rewrite.restStart - rewrite.Length();
+      rewrite.Write(start);
+      sentLength = sentLength - rewrite.restStart + rewrite.Length();
+      sent = start;
     }
-    if (converted[0] == '\0') return frame.Error(156);
+    if (sent[0] == '\0') return frame.Error(156);
     return {};
   }
   Stop Prepare(Frame &frame) {
@@ -198,7 +208,7 @@ struct Import : Operation<ZQImportArgs, ZQStatusReturn> {
         if (Stop stop = Convert(frame, declared, server)) return stop;
       }
     }
-    const char *sent = converted != nullptr ? converted : text;
+    if (sent == nullptr) sent = text;
     const size_t length = sentLength + 1;
     // The host's count is 32 bits: a longer text is refused rather than sent cut.
     if (length > UINT32_MAX) return frame.Error(156);
@@ -212,6 +222,7 @@ struct Import : Operation<ZQImportArgs, ZQStatusReturn> {
     args.importText = {};
     std::free(converted);
     converted = nullptr;
+    sent = nullptr;
     ReleaseItems(&args.items);
   }
 };

@@ -9,6 +9,7 @@
 
 #include "charset/mbstring.h"
 #include "charset/text_internal.h"
+#include "charset/xmldecl_rewrite.h"
 #include "common/alloc.h"
 
 namespace {
@@ -36,6 +37,50 @@ const char *NextEntry(const char *p, const char **next) {
 }
 
 }  // namespace
+
+namespace zq::charset {
+
+bool PlanXmlDeclRewrite(const char *text, uint32_t charset, XmlDeclRewrite *plan) {
+  if (!text || charset >= ZQ_CHARSET_COUNT) return false;
+  // Only the head of the text is searched, cut at a character boundary (and the text is not
+  // measured for it: it may be megabytes long).
+  char *head = plan->head;
+  const size_t headLength = CharsetSafePrefixLength(text, sizeof plan->head - 1);
+  std::memcpy(head, text, headLength);
+  head[headLength] = '\0';
+  const char *decl = CharsetStrStr(head, "?xml version=");
+  const char *attr = decl ? CharsetStrStr(decl, kEncodingAttr) : nullptr;
+  if (!attr || attr[kEncodingAttrLen] != '"') return false;
+  const char *close = CharsetStrChr(attr + kEncodingAttrLen + 1, '"');
+  const char *end = close ? CharsetStrStr(close + 1, "?>") : nullptr;
+  if (!end) return false;
+  CharsetNumberToXmlName(plan->name, static_cast<int>(charset));
+  if (!*plan->name) return false;
+  WindowsCharsetForIso(plan->name);
+  plan->nameLength = strlen(plan->name);
+  plan->before = size_t(attr - head);
+  plan->tailStart = size_t(close + 1 - head);
+  plan->tailLength = size_t(end + 2 - (close + 1));
+  const char *rest = text + (end + 2 - head);
+  while (*rest == ' ') ++rest;
+  plan->restStart = size_t(rest - text);
+  return true;
+}
+
+size_t XmlDeclRewrite::Length() const {
+  return before + kEncodingAttrLen + nameLength + 2 + tailLength;
+}
+
+char *XmlDeclRewrite::Write(char *w) const {
+  w = std::copy_n(head, before, w);
+  w = std::copy_n(kEncodingAttr, kEncodingAttrLen, w);
+  *w++ = '"';
+  w = std::copy_n(name, nameLength, w);
+  *w++ = '"';
+  return std::copy_n(head + tailStart, tailLength, w);
+}
+
+}  // namespace zq::charset
 
 extern "C" {
 
@@ -84,45 +129,16 @@ void GetXmlDeclEncoding(const char *text, char *output) {
 void RewriteXmlDeclEncoding(const char *text, uint32_t charset, char **result) {
   if (!result) return;
   *result = nullptr;
-  if (!text || charset >= ZQ_CHARSET_COUNT) return;
-  // Only the head of the text is searched, cut at a character boundary (and the text is not
-  // measured for it: it may be megabytes long).
-  char head[80];
-  const size_t headLength = CharsetSafePrefixLength(text, sizeof head - 1);
-  std::memcpy(head, text, headLength);
-  head[headLength] = '\0';
-  const char *decl = CharsetStrStr(head, "?xml version=");
-  const char *attr = decl ? CharsetStrStr(decl, kEncodingAttr) : nullptr;
-  if (!attr || attr[kEncodingAttrLen] != '"') return;
-  const char *close = CharsetStrChr(attr + kEncodingAttrLen + 1, '"');
-  const char *end = close ? CharsetStrStr(close + 1, "?>") : nullptr;
-  if (!end) return;
-  char name[22];
-  CharsetNumberToXmlName(name, static_cast<int>(charset));
-  if (!*name) return;
-  WindowsCharsetForIso(name);
-
-  size_t before = attr - head;
-  const char *tail = text + (close + 1 - head);
-  size_t tailLen = end + 2 - (close + 1);
-  const char *rest = text + (end + 2 - head);
-  while (*rest == ' ') ++rest;
-  size_t nameLen = strlen(name);
-  size_t restLen = strlen(rest);
-  size_t need = before + kEncodingAttrLen + nameLen + 2 + tailLen + restLen + 1;
+  zq::charset::XmlDeclRewrite plan;
+  if (!zq::charset::PlanXmlDeclRewrite(text, charset, &plan)) return;
+  const char *rest = text + plan.restStart;
+  const size_t restLen = strlen(rest);
   // The text is measured once, and the buffer zeroed only behind what is written into it.
-  const size_t textLen = size_t(rest - text) + restLen;
-  const size_t size = std::max(textLen + 80, need);
+  const size_t textLen = plan.restStart + restLen;
+  const size_t size = std::max(textLen + 80, plan.Length() + restLen + 1);
   auto *out = static_cast<char *>(zq_malloc(size));
   if (!out) return;
-  char *w = out;
-  w = std::copy_n(text, before, w);
-  w = std::copy_n(kEncodingAttr, kEncodingAttrLen, w);
-  *w++ = '"';
-  w = std::copy_n(name, nameLen, w);
-  *w++ = '"';
-  w = std::copy_n(tail, tailLen, w);
-  w = std::copy_n(rest, restLen, w);
+  char *w = std::copy_n(rest, restLen, plan.Write(out));
   std::memset(w, 0, size - size_t(w - out));
   *result = out;
 }

@@ -489,6 +489,10 @@ TEST(ImportCharsets, TheTextIsSentInTheServersCharset) {
       {"declared windows-1252, server UTF-8", kUtf8,
        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>caf\xE9 \x80</a>",
        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>caf\xC3\xA9 \xE2\x82\xAC</a>"},
+      // The name grows, the other attributes stay, the blanks after the declaration go.
+      {"declared utf-8 with an attribute and blanks behind, server windows-1252", kWindows1252,
+       "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>  \n<a>caf\xC3\xA9</a>",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\" standalone=\"yes\"?>\n<a>caf\xE9</a>"},
       {"byte-order mark, declared the server's", kUtf8,
        bom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>caf\xC3\xA9</a>",
        bom + "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>caf\xC3\xA9</a>"},
